@@ -1,0 +1,55 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "os/descriptor.h"
+#include "os/path.h"
+#include "os/result.h"
+
+namespace ondrel::os {
+
+enum class FileKind { Regular, Folder, Link, Other };
+
+using FileTime = std::chrono::sys_time<std::chrono::milliseconds>;
+
+struct Metadata {
+    FileKind kind;
+    std::uint64_t size;
+    FileTime modified;
+};
+
+/// Describes what the path names, following links.
+[[nodiscard]] Result<Metadata> metadata(const Path& path);
+
+/// Describes the path itself, even when it is a link.
+[[nodiscard]] Result<Metadata> link_metadata(const Path& path);
+
+[[nodiscard]] bool has_kind(const Path& path, FileKind kind);
+
+/// Milliseconds since 1970; none for an earlier time.
+[[nodiscard]] std::optional<std::uint64_t> epoch_milliseconds(FileTime time);
+
+/// Reads regular files only: a FIFO or a device could block for ever.
+[[nodiscard]] Result<std::string> read_file(const Path& path);
+
+/// Like read_file, and fails unless the bytes are UTF-8.
+[[nodiscard]] Result<std::string> read_utf8_file(const Path& path);
+
+/// Whether a write waits for the disk. Worth it for the user's files, too slow for our own state.
+enum class Flush { Later, Now };
+
+/// Replaces the file in one step, so a failed write leaves the old content.
+[[nodiscard]] Result<void> write_file(const Path& path, std::string_view bytes,
+                                      Flush flush = Flush::Now);
+
+/// Creates or empties a file that only its owner can read.
+[[nodiscard]] Result<Descriptor> create_private_file(const Path& path);
+
+/// Deletes a file if it can; never a folder.
+void remove_file(const Path& path);
+
+} // namespace ondrel::os
