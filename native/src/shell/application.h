@@ -1,0 +1,35 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "shell/bridge.h"
+#include "shell/context.h"
+#include "shell/desktop.h"
+
+namespace ondrel::shell {
+
+/// How the shell reaches the program. All of them run on the main thread.
+struct Handlers {
+    /// A later start's arguments, program path first, and its working folder.
+    std::function<void(std::span<const std::string>, const Path&)> second_instance;
+    std::function<void(const std::string& id)> menu_event;
+    /// Runs once the main window exists, before its page can call.
+    std::function<void()> setup;
+    Dispatcher dispatcher;
+};
+
+class Application : public Desktop {
+public:
+    /// Runs until the main window has closed. When another instance is running, hands it
+    /// `arguments` instead and returns without having opened a window.
+    [[nodiscard]] virtual Result<void> run(std::span<const std::string> arguments,
+                                           const Handlers& handlers) = 0;
+};
+
+/// Defined by the back end that the program is linked with. The context must outlive the result.
+[[nodiscard]] std::unique_ptr<Application> create_application(const Context& context);
+
+} // namespace ondrel::shell

@@ -1,0 +1,87 @@
+#include "shell/assets.h"
+
+#include <algorithm>
+#include <map>
+
+#include "os/encoding.h"
+#include "os/file.h"
+
+namespace ondrel::shell {
+namespace {
+
+constexpr std::string_view file_prefix = "/file/";
+constexpr std::string_view unknown_type = "application/octet-stream";
+
+std::string_view content_type_of(const Path& path) {
+    static const std::map<std::string, std::string_view> types{
+        {"avif", "image/avif"},
+        {"bmp", "image/bmp"},
+        {"css", "text/css; charset=utf-8"},
+        {"gif", "image/gif"},
+        {"html", "text/html; charset=utf-8"},
+        {"ico", "image/x-icon"},
+        {"jpeg", "image/jpeg"},
+        {"jpg", "image/jpeg"},
+        {"js", "text/javascript; charset=utf-8"},
+        {"png", "image/png"},
+        {"svg", "image/svg+xml"},
+        {"ttf", "font/ttf"},
+        {"webp", "image/webp"},
+        {"woff", "font/woff"},
+        {"woff2", "font/woff2"},
+    };
+    const auto type = types.find(os::lower_extension(path));
+    return type == types.end() ? unknown_type : type->second;
+}
+
+AssetResponse not_found() {
+    return {404, "text/plain", std::string_view("Not found")};
+}
+
+std::string_view without_query_or_fragment(std::string_view url) {
+    return url.substr(0, url.find_first_of("?#"));
+}
+
+AssetResponse serve_file(const Path& path) {
+    auto bytes = os::read_file(path);
+    if (!path.is_absolute() || !bytes)
+        return not_found();
+    // Local files share the page's origin, so none may pass for a page, a script or a stylesheet.
+    const std::string_view type = content_type_of(path);
+    return {200, type.starts_with("image/") ? type : unknown_type, std::move(*bytes)};
+}
+
+AssetResponse serve_embedded(AssetTable assets, std::string key) {
+    if (key.ends_with('/'))
+        key.pop_back();
+    for (const std::string& candidate :
+         {key, key + ".html", key + "/index.html", std::string("/index.html")}) {
+        if (const Asset* asset = find_asset(assets, candidate))
+            return {200, content_type_of(candidate), asset->bytes};
+    }
+    return not_found();
+}
+
+} // namespace
+
+std::string_view AssetResponse::bytes() const {
+    return std::visit([](const auto& held) { return std::string_view(held); }, body);
+}
+
+const Asset* find_asset(AssetTable assets, std::string_view key) {
+    const auto found = std::ranges::lower_bound(assets, key, {}, &Asset::key);
+    return found != assets.end() && found->key == key ? &*found : nullptr;
+}
+
+AssetResponse serve_asset(AssetTable assets, std::string_view url_path) {
+    url_path = without_query_or_fragment(url_path);
+    if (url_path.starts_with(file_prefix))
+        return serve_file(os::percent_decode(url_path.substr(file_prefix.size())));
+    return serve_embedded(assets, os::percent_decode(url_path));
+}
+
+bool is_same_page(std::string_view url, std::string_view page_url) {
+    return without_query_or_fragment(url) == page_url;
+}
+
+} // namespace ondrel::shell

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "shell/context.h"
+
+namespace ondrel::shell {
+
+struct AssetResponse {
+    int status;
+    std::string_view content_type;
+    /// An embedded asset is borrowed, a local file owned.
+    std::variant<std::string_view, std::string> body;
+
+    [[nodiscard]] std::string_view bytes() const;
+};
+
+[[nodiscard]] const Asset* find_asset(AssetTable assets, std::string_view key);
+
+/// Answers a page's request: "/file/" and a percent-encoded path is a local file, anything else
+/// an embedded asset.
+[[nodiscard]] AssetResponse serve_asset(AssetTable assets, std::string_view url_path);
+
+/// True when `url` is `page_url` itself, whatever its query and fragment. A window may go nowhere
+/// else, because any page that it shows can call every command.
+[[nodiscard]] bool is_same_page(std::string_view url, std::string_view page_url);
+
+} // namespace ondrel::shell
