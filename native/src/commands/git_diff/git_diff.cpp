@@ -1,0 +1,98 @@
+#include "commands/git_diff/git_diff.h"
+
+#include "os/environment.h"
+#include "os/process.h"
+#include "os/text.h"
+
+namespace ondrel {
+namespace {
+
+template <class Value> using GitResult = Result<Value, GitDiffResult>;
+
+tl::unexpected<GitDiffResult> git_error(std::string message) {
+    return fail(GitDiffResult{GitDiffResult::Error, std::move(message)});
+}
+
+GitResult<os::ProcessOutput> run_git(std::vector<std::string> arguments, const Path& folder) {
+    const auto git = os::find_program("git");
+    if (!git)
+        return fail(GitDiffResult{GitDiffResult::GitMissing});
+    // The folder may be a download whose configuration names programs to run, and a file's name
+    // is no pattern.
+    arguments.insert(arguments.begin(), {"-c", "core.fsmonitor=false", "-c",
+                                         "safe.bareRepository=explicit", "--literal-pathspecs"});
+    // We look for English phrases in git's messages.
+    auto output = os::run_process({*git, std::move(arguments), folder, {"LANGUAGE=en"}});
+    if (!output)
+        return git_error(output.error());
+    return std::move(*output);
+}
+
+GitResult<Path> repository_root(const Path& folder) {
+    auto output = run_git({"rev-parse", "--show-toplevel"}, folder);
+    if (!output)
+        return fail(output.error());
+    std::string& top = output->standard_output;
+    if (top.ends_with('\n'))
+        top.pop_back();
+    const auto root = os::canonicalize_path(top);
+    if (output->exit_code != 0 || !root)
+        return fail(GitDiffResult{GitDiffResult::NotGitRepo});
+    return *root;
+}
+
+/// Empty also when there is no commit to compare with.
+GitResult<std::string> run_git_diff(const std::string& base, const Path& file, const Path& root) {
+    const auto output = run_git({"diff", "--no-color", "--no-ext-diff", base, "--", file}, root);
+    if (!output)
+        return fail(output.error());
+    if (output->exit_code == 0 || output->exit_code == 1)
+        return os::to_valid_utf8(output->standard_output);
+
+    const std::string message(os::trim(os::to_valid_utf8(output->standard_error)));
+    const std::string lower = os::ascii_lower(message);
+    if (os::contains(lower, "unknown revision") || os::contains(lower, "bad revision"))
+        return "";
+    return git_error(message);
+}
+
+} // namespace
+
+NLOHMANN_JSON_SERIALIZE_ENUM(GitDiffResult::Status,
+                             {{GitDiffResult::Status::Ok, "ok"},
+                              {GitDiffResult::Status::NoChanges, "no_changes"},
+                              {GitDiffResult::Status::NotGitRepo, "not_git_repo"},
+                              {GitDiffResult::Status::GitMissing, "git_missing"},
+                              {GitDiffResult::Status::Error, "error"}})
+
+void to_json(Json& json, const GitDiffResult& result) {
+    json = {{"status", result.status}};
+    if (result.status == GitDiffResult::Ok)
+        json["diff"] = result.text;
+    if (result.status == GitDiffResult::Error)
+        json["message"] = result.text;
+}
+
+GitDiffResult git_diff_current(const std::string& path) {
+    const auto file = os::canonicalize_path(path);
+    if (!file)
+        return {GitDiffResult::Error, "Could not resolve path: " + file.error()};
+    if (!file->has_relative_path())
+        return {GitDiffResult::Error, "File has no parent directory"};
+    const auto root = repository_root(file->parent_path());
+    if (!root)
+        return root.error();
+    if (!os::is_inside(*file, *root))
+        return {GitDiffResult::Error, "File is outside the resolved repo root"};
+
+    for (const char* base : {"HEAD", "--cached"}) {
+        const auto diff = run_git_diff(base, file->lexically_relative(*root), *root);
+        if (!diff)
+            return diff.error();
+        if (!os::trim(*diff).empty())
+            return {GitDiffResult::Ok, *diff};
+    }
+    return {GitDiffResult::NoChanges};
+}
+
+} // namespace ondrel
