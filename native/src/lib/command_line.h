@@ -1,0 +1,22 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+
+#include "commands/document/open_request.h"
+#include "shell/desktop.h"
+
+namespace ondrel {
+
+/// A process's arguments, program path first.
+using Arguments = std::span<const std::string>;
+
+/// Whichever comes first decides: a path, or the option that names a hand-off file.
+[[nodiscard]] std::optional<OpenRequest> first_start_request(Arguments arguments);
+
+/// Brings the window forward and passes a later start's request to the page. Here a hand-off file
+/// decides wherever it stands, and a relative path is taken from `working_folder`.
+void handle_second_instance(shell::Desktop& app, Arguments arguments, const Path& working_folder);
+
+} // namespace ondrel

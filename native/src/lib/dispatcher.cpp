@@ -1,0 +1,84 @@
+#include "lib/dispatcher.h"
+
+#include <map>
+
+#include "commands/document/document.h"
+#include "commands/export/export.h"
+#include "commands/external/external.h"
+#include "commands/git_diff/git_diff.h"
+#include "commands/pdf_export/pdf_export.h"
+#include "commands/workspace/search.h"
+#include "commands/workspace/workspace.h"
+#include "lib/binding.h"
+
+namespace ondrel {
+namespace {
+
+std::map<std::string_view, Command> command_table(shell::Desktop& desktop, ManagedState& state) {
+    const auto app = std::ref(desktop);
+    const auto watchers = std::ref(state.watchers);
+    const auto initial = std::ref(state.initial);
+    const auto job = std::ref(state.print_job);
+    const auto recents = std::ref(state.recents);
+    // clang-format off
+    return {
+        {"open_document",              sync(open_document, app, watchers, recents, key("path"))},
+        {"read_text_file",             sync(read_text_file, key("path"))},
+        {"open_stdin_document",        sync(open_stdin_document, key("path"))},
+        {"resolve_asset",              sync(resolve_asset, key("rel"), key("root"))},
+        {"list_folder_markdown_files", sync(list_folder_markdown_files, key("root"))},
+        {"take_initial_document_path", sync(take_initial_document_path, initial, recents)},
+        {"open_dialog",                task(open_dialog, app)},
+        {"list_recent_paths",          sync(list_recent_paths, recents)},
+        {"save_scroll",                sync(save_scroll, recents, key("path"), key("scroll"))},
+        {"open_external",              sync(open_external, app, key("url"))},
+        {"open_containing_folder",     sync(open_containing_folder, app, key("path"))},
+        {"search_workspace",           sync(search_workspace, key("root"), key("query"), key("limit"))},
+        {"list_directory_entries",     sync(list_directory_entries, key("path"))},
+        {"path_is_directory",          sync(path_is_directory, key("path"))},
+        {"open_folder_dialog",         task(open_folder_dialog, app)},
+        {"verify_paths",               sync(verify_paths, key("root"), key("candidates"))},
+        {"git_diff_current",           sync(git_diff_current, key("path"))},
+        {"export_pdf",                 task(export_pdf, app, job, key("srcPath"), key("dstPath"))},
+        {"pick_pdf_path",              task(pick_pdf_path, app, key("suggestedFilename"))},
+        {"take_print_job",             sync(take_print_job, job)},
+        {"print_ready",                sync(print_ready, job, key("error"))},
+        {"save_docx",                  task(save_docx, app, key("payload"))},
+        {"save_html",                  task(save_html, app, key("html"), key("suggestedFilename"))},
+        {"save_svg",                   task(save_svg, app, key("svg"), key("suggestedFilename"))},
+    };
+    // clang-format on
+}
+
+/// Whatever a call makes go wrong, it gets its one answer and the process lives on.
+template <class Work> void guard(const shell::Call& call, Work work) {
+    try {
+        work();
+    } catch (const std::exception& error) {
+        call.respond(fail(error.what()));
+    }
+}
+
+void run_command(const Command& command, const shell::Call& call) {
+    guard(call, [&] { call.respond(command.answer(call)); });
+}
+
+} // namespace
+
+shell::Dispatcher invoke_dispatcher(shell::Desktop& desktop, ManagedState& state) {
+    return [&desktop, commands = command_table(desktop, state)](shell::Call& call) {
+        const auto found = commands.find(call.command);
+        if (found == commands.end())
+            return false;
+        const Command& command = found->second;
+        if (command.runs == Runs::OnMainThread) {
+            run_command(command, call);
+        } else {
+            const auto taken = std::make_shared<const shell::Call>(std::move(call));
+            guard(*taken, [&] { desktop.spawn_task([=] { run_command(command, *taken); }); });
+        }
+        return true;
+    };
+}
+
+} // namespace ondrel

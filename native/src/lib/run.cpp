@@ -1,0 +1,70 @@
+#include "lib/run.h"
+
+#include <thread>
+
+#include <fmt/core.h>
+
+#include "commands/document/hand_off.h"
+#include "lib/context.h"
+#include "lib/dispatcher.h"
+#include "menu/app_menu.h"
+#include "os/thread.h"
+#include "shell/application.h"
+
+namespace ondrel {
+namespace {
+
+constexpr int fatal_exit_code = 101;
+constexpr std::size_t context_stack_size = 8'388'608;
+
+Result<shell::Context> create_context() {
+    shell::Context context{};
+    const auto created = os::run_on_thread("create-context", context_stack_size,
+                                           [&] { context = generated_context(embedded_assets()); });
+    if (!created)
+        return fail("unable to create thread with 8MiB stack: " + created.error());
+    return context;
+}
+
+void setup_app(shell::Desktop& app, const ManagedState& state) {
+    app.set_menu(build_app_menu(state.recents));
+    if (const auto folder = stdin_temp_dir())
+        std::thread(clean_stale_stdin_files, *folder).detach();
+}
+
+Result<void> run_application(Arguments arguments) {
+    const auto context = create_context();
+    if (!context)
+        return fail(context.error());
+    const auto app = shell::create_application(*context);
+    ManagedState state{
+        .initial = InitialDocumentPath(first_start_request(arguments)),
+        .recents = Recents(recent_file_path(app->data_folder())),
+    };
+    const shell::Handlers handlers{
+        .second_instance = std::bind_front(handle_second_instance, std::ref(*app)),
+        .menu_event = std::bind_front(handle_menu_event, std::ref(*app)),
+        .setup = [&] { setup_app(*app, state); },
+        .dispatcher = invoke_dispatcher(*app, state),
+    };
+    if (const auto ran = app->run(arguments, handlers); !ran)
+        return fail("error while running the application: " + ran.error());
+    return {};
+}
+
+} // namespace
+
+int run(Arguments arguments) {
+    Result<void> outcome;
+    try {
+        outcome = run_application(arguments);
+    } catch (const std::exception& error) {
+        outcome = fail(fmt::format("Failed to setup app: {}", error.what()));
+    }
+    if (outcome)
+        return 0;
+    fmt::print(stderr, "{}\n", outcome.error());
+    return fatal_exit_code;
+}
+
+} // namespace ondrel
