@@ -1,0 +1,146 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include "commands/document/hand_off.h"
+#include "host.h"
+
+namespace ondrel {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace testing;
+using Documents = Host;
+
+const std::string hand_off_name = "local/Ondrel/stdin/0b6f1c2e-7a54-4d0e-9c1b-2f3a4b5c6d7e.md";
+
+void set_modified(const std::string& path, timespec time) {
+    const std::array times{time, time};
+    ::utimensat(AT_FDCWD, path.c_str(), times.data(), 0);
+}
+
+TEST_F(Documents, OpeningGivesTheCanonicalFileUnchanged) {
+    const std::string path = write("docs/a.md", "\uFEFF# A");
+    set_modified(path, {12, 345'999'999});
+    fs::create_symlink(path, at("link.md"));
+
+    Json opened = call("open_document", {{"path", at("docs/../link.md")}});
+    opened["id"] = "";
+    EXPECT_EQ(opened, (Json{{"id", ""},
+                            {"path", path},
+                            {"root", at("docs")},
+                            {"content", "\uFEFF# A"},
+                            {"lastModified", 12'345},
+                            {"savedScroll", nullptr}}));
+}
+
+TEST_F(Documents, OpeningAgainKeepsTheWatcherAndGivesTheSavedScroll) {
+    const std::string path = write("a.md");
+    const Json first = call("open_document", {{"path", path}});
+    call("save_scroll", {{"path", path}, {"scroll", 41.5}});
+    const Json second = call("open_document", {{"path", at("./a.md")}});
+    EXPECT_NE(first["id"], second["id"]);
+    EXPECT_EQ(second["savedScroll"], 41.5);
+
+    desktop.watched.at(path)();
+    EXPECT_THAT(desktop.log, ElementsAre(R"(document:changed {"path":")" + path + R"("})"));
+}
+
+TEST_F(Documents, ReadingLeavesNoTrace) {
+    EXPECT_EQ(call("read_text_file", {{"path", write("a.md")}})["content"], "text");
+    EXPECT_EQ(call("list_recent_paths"), Json::array());
+    EXPECT_THAT(desktop.watched, IsEmpty());
+}
+
+TEST_F(Documents, FailuresHaveTheTextsThatThePageKnows) {
+    set_modified(write("ancient.md"), {-1, 999'999'999});
+    const std::map<std::string, std::string> cases{
+        {"none.md", "Could not resolve path 'none.md': No such file or directory (os error 2)"},
+        {root, "Could not read file '" + root.native() + "': Is a directory (os error 5)"},
+        {write("latin.md", "caf\xE9"),
+         "Could not read file '" + at("latin.md") + "': stream did not contain valid UTF-8"},
+        {at("ancient.md"), "Invalid modification time"},
+    };
+    for (const auto& [path, error] : cases)
+        EXPECT_EQ(error_of("open_document", {{"path", path}}), error);
+}
+
+TEST_F(Documents, AssetsAreConfinedToTheRoot) {
+    const std::string inside = write("docs/pics/a.png");
+    const std::string outside = write("docs2/a.png");
+    fs::create_symlink(outside, at("docs/link.png"));
+    const std::map<std::string, Json> cases{
+        {"pics/a.png", inside},  {"../docs/pics/a.png", inside}, {inside, inside},
+        {outside, nullptr},      {"../docs2/a.png", nullptr},    {"link.png", nullptr},
+        {"missing.png", nullptr}};
+    for (const auto& [rel, resolved] : cases)
+        EXPECT_EQ(call("resolve_asset", {{"rel", rel}, {"root", at("docs")}}), resolved) << rel;
+    EXPECT_EQ(call("resolve_asset", {{"rel", inside}, {"root", ""}}), nullptr);
+}
+
+TEST_F(Documents, AFolderListsItsOwnMarkdownFilesByTheirBytes) {
+    for (const char* name : {"b.markdown", "Z.MD", "\xFF.md", ".md", "c.mdx", "x.md/inner.md"})
+        write(name);
+    fs::create_symlink("Z.MD", at("y.md"));
+    EXPECT_EQ(call("list_folder_markdown_files", {{"root", root}}),
+              (Json{at("Z.MD"), at("b.markdown"), at("\uFFFD.md")}));
+}
+
+TEST_F(Documents, OnlyAHandOffFileIsDeletedAfterReading) {
+    const std::string ordinary = write("a.md");
+    const std::string piped = write(hand_off_name, "piped");
+    EXPECT_THAT(error_of("open_stdin_document", {{"path", ordinary}}),
+                EndsWith("stdin temp path is outside the expected directory"));
+    EXPECT_TRUE(fs::exists(ordinary));
+
+    const Json opened = call("open_stdin_document", {{"path", piped}});
+    EXPECT_EQ(opened["path"], "<stdin>");
+    EXPECT_EQ(opened["content"], "piped");
+    EXPECT_FALSE(fs::exists(piped));
+}
+
+TEST_F(Documents, AHandOffFileIsNamedByAUuid) {
+    const std::string uuid = Path(write(hand_off_name)).stem();
+    const std::map<std::string, bool> cases{{uuid + ".md", true},
+                                            {"{" + uuid + "}.md", true},
+                                            {"urn:uuid:" + uuid + ".md", true},
+                                            {std::string(32, 'A') + ".md", true},
+                                            {uuid + ".MD", false},
+                                            {"URN:UUID:" + uuid + ".md", false},
+                                            {uuid + "0.md", false},
+                                            {std::string(32, 'g') + ".md", false}};
+    for (const auto& [name, is_accepted] : cases)
+        EXPECT_EQ(accept_stdin_temp_path(*stdin_temp_dir() / name), is_accepted) << name;
+    EXPECT_FALSE(accept_stdin_temp_path(root / (uuid + ".md")));
+}
+
+TEST_F(Documents, TheSweepRemovesHandOffFilesOlderThanADay) {
+    const time_t day_ago = std::time(nullptr) - 86'400;
+    set_modified(write("old"), {day_ago - 60, 0});
+    set_modified(write("young"), {day_ago + 600, 0});
+    clean_stale_stdin_files(root);
+    EXPECT_FALSE(fs::exists(at("old")));
+    EXPECT_TRUE(fs::exists(at("young")));
+}
+
+TEST_F(Documents, TheInitialRequestIsTakenOnceThenTheLastFileServes) {
+    state.initial.exchange(OpenRequest{OpenRequestKind::Folder, "/docs"});
+    call("open_document", {{"path", write("a.md")}});
+    EXPECT_EQ(call("take_initial_document_path"), (Json{{"kind", "folder"}, {"path", "/docs"}}));
+    EXPECT_EQ(call("take_initial_document_path"), (Json{{"kind", "file"}, {"path", at("a.md")}}));
+    fs::remove(at("a.md"));
+    EXPECT_EQ(call("take_initial_document_path"), nullptr);
+}
+
+TEST_F(Documents, OnlyWebAndMailLinksLeaveTheViewer) {
+    for (const std::string url : {"file:///etc/passwd", " https://a", "http:a", "a.md"})
+        EXPECT_EQ(error_of("open_external", {{"url", url}}),
+                  "Blocked unsupported URL scheme: " + url);
+    call("open_external", {{"url", "HTTPS://a/B"}});
+    call("open_external", {{"url", "mailto:a@b"}});
+    EXPECT_THAT(error_of("open_containing_folder", {{"path", at("gone")}}),
+                EndsWith("(os error 2)"));
+    EXPECT_THAT(desktop.log, ElementsAre("open HTTPS://a/B", "open mailto:a@b"));
+}
+
+} // namespace
+} // namespace ondrel

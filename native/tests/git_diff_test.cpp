@@ -1,0 +1,81 @@
+#include "host.h"
+#include "os/process.h"
+
+namespace ondrel {
+namespace {
+
+using namespace testing;
+
+struct GitDiff : Host {
+    GitDiff() {
+        set_variable("GIT_CONFIG_GLOBAL", write("config", "[user]\nname=T\nemail=t@example.org"));
+        set_variable("GIT_CONFIG_NOSYSTEM", "1");
+        set_variable("GIT_CEILING_DIRECTORIES", root);
+        write("repo/docs/a.md", "one\n");
+        git({"init"});
+    }
+
+    void git(std::vector<std::string> arguments) {
+        const auto output =
+            os::run_process({os::find_program("git").value(), std::move(arguments), at("repo")});
+        ASSERT_EQ(output->exit_code, 0) << output->standard_error;
+    }
+
+    void commit() {
+        git({"add", "."});
+        git({"commit", "-m", "All"});
+    }
+
+    /// The diff if there is one, else the status.
+    std::string diff(const std::string& name = "repo/docs/a.md") {
+        const Json result = call("git_diff_current", {{"path", at(name)}});
+        return result.value("diff", result.value("status", ""));
+    }
+};
+
+TEST_F(GitDiff, FollowsAFileFromUntrackedToChanged) {
+    EXPECT_EQ(diff(), "no_changes");
+    git({"add", "."});
+    EXPECT_THAT(diff(), EndsWith("+one\n"));
+    commit();
+    EXPECT_EQ(diff(), "no_changes");
+    write("repo/docs/a.md", "two\n");
+    EXPECT_THAT(diff(), EndsWith("-one\n+two\n"));
+    git({"add", "."});
+    EXPECT_THAT(diff(), EndsWith("-one\n+two\n"));
+}
+
+TEST_F(GitDiff, SaysWhyThereIsNoDiff) {
+    write("plain/a.md");
+    EXPECT_EQ(diff("plain/a.md"), "not_git_repo");
+    EXPECT_EQ(call("git_diff_current", {{"path", "<stdin>"}})["message"],
+              "Could not resolve path: No such file or directory (os error 2)");
+    set_variable("PATH", root);
+    EXPECT_EQ(diff(), "git_missing");
+}
+
+TEST_F(GitDiff, TakesANameLiterally) {
+    write("repo/a[1].md");
+    write("repo/a1.md");
+    commit();
+    write("repo/a1.md", "changed");
+    EXPECT_EQ(diff("repo/a[1].md"), "no_changes");
+}
+
+TEST_F(GitDiff, RunsNoMonitorOrDiffProgramThatAFolderNames) {
+    commit();
+    write("repo/docs/a.md", "two\n");
+    const std::string program = "touch " + at("ran") + "; false";
+    git({"config", "core.fsmonitor", program});
+    git({"config", "diff.external", program});
+    EXPECT_THAT(diff(), EndsWith("+two\n"));
+
+    git({"init", "--bare", "embedded"});
+    write("repo/embedded/config", "[core]\nbare=false\nworktree=.\nfsmonitor=\"" + program + "\"");
+    write("repo/embedded/a.md");
+    EXPECT_EQ(diff("repo/embedded/a.md"), "not_git_repo");
+    EXPECT_FALSE(std::filesystem::exists(at("ran")));
+}
+
+} // namespace
+} // namespace ondrel

@@ -1,0 +1,105 @@
+#include <csignal>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include "os/encoding.h"
+#include "os/process.h"
+#include "os/text.h"
+#include "os/uuid.h"
+#include "sandbox.h"
+
+namespace ondrel::os {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace testing;
+using Files = Sandbox;
+
+TEST_F(Files, ReadingRefusesWhatIsNoRegularFileWithoutBlocking) {
+    ::mkfifo(at("pipe.md").c_str(), 0600);
+    EXPECT_EQ(read_file(at("pipe.md")).error(), "not a regular file");
+    EXPECT_EQ(read_file(root).error(), "Is a directory (os error 5)");
+    EXPECT_EQ(read_file(at("none")).error(), "No such file or directory (os error 2)");
+    EXPECT_FALSE(read_file(write("a") + std::string("\0.md", 4)));
+}
+
+TEST_F(Files, WritingGoesThroughLinksAndKeepsPermissions) {
+    fs::permissions(write("real", "old"), fs::perms(0640));
+    fs::create_symlink("real", at("link"));
+    ASSERT_TRUE(write_file(at("link"), "new"));
+    EXPECT_EQ(read("real"), "new");
+    EXPECT_TRUE(fs::is_symlink(at("link")));
+    EXPECT_EQ(fs::status(at("real")).permissions(), fs::perms(0640));
+}
+
+TEST_F(Files, AFailedWriteLeavesTheOldContentAndNothingElse) {
+    fs::permissions(write("locked", "old"), fs::perms(0444));
+    EXPECT_EQ(write_file(at("locked"), "new").error(), "Permission denied (os error 13)");
+
+    write("full", "old");
+    rlimit before{};
+    ::getrlimit(RLIMIT_FSIZE, &before);
+    const rlimit small{16, before.rlim_max};
+    std::signal(SIGXFSZ, SIG_IGN);
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    const auto written = write_file(at("full"), std::string(100, 'x'));
+    ::setrlimit(RLIMIT_FSIZE, &before);
+
+    EXPECT_FALSE(written);
+    EXPECT_EQ(read("locked") + read("full"), "oldold");
+    EXPECT_THAT(*list_folder(root), SizeIs(2));
+}
+
+TEST_F(Files, TheLocalDataFolderFallsBackStepByStep) {
+    set_variable("XDG_DATA_HOME", "/xdg");
+    set_variable("HOME", "/home/a");
+    const std::vector<std::pair<std::string, Path>> steps{{"LOCALAPPDATA", root / "local"},
+                                                          {"XDG_DATA_HOME", "/xdg"},
+                                                          {"HOME", "/home/a/.local/share"}};
+    for (const auto& [variable, folder] : steps) {
+        EXPECT_EQ(local_data_folder(), folder);
+        set_variable(variable, "");
+    }
+    EXPECT_EQ(local_data_folder(), std::nullopt);
+}
+
+TEST(Processes, BothOutputsAreDrainedWhateverTheirSize) {
+    const auto output = run_process(
+        {"/bin/sh", {"-c", "head -c 300000 /dev/zero >&2; head -c 200000 /dev/zero; exit 3"}});
+    EXPECT_EQ(output->exit_code, 3);
+    EXPECT_EQ(output->standard_error.size(), 300'000U);
+    EXPECT_EQ(output->standard_output.size(), 200'000U);
+}
+
+TEST(Text, Utf8IsCheckedWhereverTheFlawLies) {
+    for (std::size_t offset = 0; offset < 20; ++offset) {
+        const std::string padding(offset, 'a');
+        EXPECT_TRUE(is_valid_utf8(padding + "é€😀" + padding));
+        for (const char* flaw : {"\xFF", "\xC3", "\xC0\x80", "\xED\xA0\x80", "\x80"}) {
+            EXPECT_FALSE(is_valid_utf8(padding + flaw + padding));
+            EXPECT_EQ(to_valid_utf8(padding + flaw), padding + "\uFFFD");
+        }
+    }
+}
+
+TEST(Encodings, Base64RoundTripsAndIsStrict) {
+    const std::map<std::string, std::string> cases{
+        {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"\xFF\xFE\xFD\xFC", "//79/A=="}};
+    for (const auto& [bytes, text] : cases) {
+        EXPECT_EQ(base64_encode(bytes), text);
+        EXPECT_EQ(base64_decode(text), bytes);
+    }
+    for (const char* text : {"Zg", "Z===", "Zm-v", "Zg==Zg=="})
+        EXPECT_FALSE(base64_decode(text)) << text;
+}
+
+TEST(Uuids, AreRandomVersionFour) {
+    EXPECT_THAT(
+        new_uuid_string(),
+        MatchesRegex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}"));
+    EXPECT_NE(new_uuid_string(), new_uuid_string());
+}
+
+} // namespace
+} // namespace ondrel::os

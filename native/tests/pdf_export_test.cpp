@@ -1,0 +1,126 @@
+#include <sys/socket.h>
+
+#include "host.h"
+#include "shell/chromium/devtools.h"
+#include "shell/chromium/headless_window.h"
+
+namespace ondrel {
+namespace {
+
+using namespace testing;
+
+struct ScriptedWindow : shell::ExportWindow {
+    explicit ScriptedWindow(std::string result) : answer(std::move(result)) {}
+
+    Result<InputJson> call_devtools_method(std::string_view, const Json&) override {
+        return parse_json(answer);
+    }
+
+    std::string answer;
+};
+
+struct PdfExport : Host {
+    /// Returns once the export is waiting for its page.
+    shell::OneShot<std::string> begin(const std::string& answer = R"({"data": "UERG"})") {
+        const shell::OneShot<bool> opened;
+        desktop.export_window = [=](auto&) {
+            opened.send(true);
+            return std::make_unique<ScriptedWindow>(answer);
+        };
+        auto reply = start(message("export_pdf", paths));
+        EXPECT_TRUE(opened.wait_for(std::chrono::minutes(1)));
+        return reply;
+    }
+
+    /// Exports a page in the real browser. Its calls are answered on this thread.
+    Json export_page(const std::string& script) {
+        const std::string page = "<script>" + script + "</script>";
+        const std::vector<shell::Asset> assets{{"/print.html", page}};
+        Guarded<std::vector<std::function<void()>>> queue;
+        const auto post = [&](std::function<void()> work) {
+            queue.with([&](auto& all) { all.push_back(work); });
+        };
+        desktop.export_window = [&](auto& definition) {
+            return shell::chromium::open_headless_window(
+                definition, {assets, bridge, R"({"a": "b"})", post, {}});
+        };
+        for (const auto reply = start(message("export_pdf", paths));;) {
+            for (const auto& work : queue.exchange({}))
+                work();
+            if (const auto text = reply.wait_for(std::chrono::milliseconds(5)))
+                return Json::parse(*text);
+        }
+    }
+
+    const Json paths{{"srcPath", write("a.md")}, {"dstPath", write("a.pdf", "old")}};
+};
+
+TEST_F(PdfExport, RunsOneAtATime) {
+    const auto reply = begin();
+    EXPECT_EQ(error_of("export_pdf", paths), "Another export is already in progress.");
+    EXPECT_EQ(call("take_print_job"), at("a.md"));
+    call("print_ready");
+    EXPECT_EQ(await(reply).dump(), R"({"value":{"partial":false,"bytes":3}})");
+    EXPECT_EQ(read("a.pdf"), "PDF");
+    EXPECT_EQ(error_of("take_print_job"), "no print job pending");
+    EXPECT_EQ(error_of("print_ready"), "no pending print_ready sender");
+}
+
+TEST_F(PdfExport, AFailureWritesNothingAndFreesTheJob) {
+    const std::vector<std::tuple<std::string, Json, std::string>> cases{
+        {R"({"data": "UERG"})", "unreadable", "unreadable"},
+        {R"({"other":1})", nullptr, R"(cdp result missing 'data': {"other":1})"},
+        {R"({"data": "?"})", nullptr, "base64: "},
+        {"", nullptr, "CDP error: "},
+    };
+    for (const auto& [answer, page_error, error] : cases) {
+        const auto reply = begin(answer);
+        call("print_ready", {{"error", page_error}});
+        EXPECT_THAT(await(reply).value("error", ""), StartsWith(error));
+        EXPECT_EQ(read("a.pdf"), "old");
+    }
+}
+
+TEST_F(PdfExport, ChecksItsPathsFirst) {
+    const auto error = [&](const std::string& source, const std::string& destination) {
+        return error_of("export_pdf", {{"srcPath", source}, {"dstPath", destination}});
+    };
+    EXPECT_EQ(error("<stdin>", "a.pdf"), "Source file not found: <stdin>");
+    EXPECT_EQ(error(at("a.md"), "/"), "Destination has no parent directory: /");
+    EXPECT_EQ(error(at("a.md"), at("no/a.pdf")),
+              "Destination directory does not exist: " + at("no"));
+    EXPECT_EQ(error(at("a.md"), "a.pdf"), "Could not start export window: no browser");
+}
+
+TEST_F(PdfExport, TheBrowsersPageHasTheSettingsAndTheExportGrant) {
+    const Json reply = export_page(R"js(
+        const call = (command, args) => ondrelChannel.postMessage(JSON.stringify({ command, arguments: args }));
+        call("shell:set_fullscreen", { fullscreen: true })
+            .then((reply) => call("print_ready", { error: localStorage.a + JSON.parse(reply).error }));
+    )js");
+    EXPECT_EQ(reply["error"], "bshell:set_fullscreen is not allowed in ondrel-pdf-export");
+}
+
+TEST_F(PdfExport, WithoutABrowserItSaysWhatToInstall) {
+    set_variable("PATH", root);
+    EXPECT_THAT(export_page("").value("error", ""),
+                AllOf(StartsWith("Could not start export window: "), HasSubstr("Install")));
+}
+
+TEST(DevTools, ASilentOrDeadBrowserFailsTheCall) {
+    std::array<int, 2> ends{};
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, ends.data()), 0);
+    const os::Descriptor browser(ends[1]);
+    const shell::OneShot<bool> closed;
+    shell::chromium::DevTools devtools(os::Descriptor{ends[0]},
+                                       {[](auto&, auto&) {}, [=] { closed.send(true); }},
+                                       std::chrono::milliseconds(10));
+
+    EXPECT_THAT(devtools.call("A.b", Json::object()).error(), HasSubstr("did not answer"));
+    ::shutdown(browser.number(), SHUT_WR);
+    ASSERT_TRUE(closed.wait_for(std::chrono::minutes(1)));
+    EXPECT_THAT(devtools.call("A.b", Json::object()).error(), HasSubstr("ended"));
+}
+
+} // namespace
+} // namespace ondrel

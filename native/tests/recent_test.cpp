@@ -1,0 +1,58 @@
+#include "commands/recent/recent.h"
+#include "sandbox.h"
+
+namespace ondrel {
+namespace {
+
+using namespace testing;
+using Entries = std::vector<RecentEntry>;
+using RecentFiles = Sandbox;
+
+TEST_F(RecentFiles, AreReadInEveryFormAndEmptyAtTheFirstFlaw) {
+    const std::map<std::string, Entries> cases{
+        {R"([{"path": "a", "scroll": 2.5, "more": {"path": 1}}, {"path": "b"}])",
+         {{"a", 2.5}, {"b"}}},
+        {R"([["a", 3], ["b"]] )", {{"a", 3}, {"b"}}},
+        {R"(["a", "b"])", {{"a"}, {"b"}}},
+        {R"(["a", {"path": "b"}])", {}},
+        {R"([{"path": "a"}, {"scroll": 1}])", {}},
+        {R"([{"path": "a", "scroll": "1"}])", {}},
+        {R"([{"path": "a", "path": "b"}])", {}},
+        {R"([["a", 1, 2]])", {}},
+        {R"(["a"] x)", {}},
+        {"\uFEFF[\"a\"]", {}},
+        {R"([{"path": "a)", {}},
+    };
+    for (const auto& [text, entries] : cases)
+        EXPECT_EQ(parse_recents(text), entries) << text;
+}
+
+TEST_F(RecentFiles, KeepTheTenLatestWithTheirScroll) {
+    Recents recents(root / "new" / "recent.json");
+    for (char name = 'a'; name <= 'k'; ++name)
+        add_recent(recents, {name});
+    save_scroll(recents, "c", 7);
+    save_scroll(recents, "a", 9);
+    add_recent(recents, "c");
+
+    EXPECT_THAT(read("new/recent.json"), StartsWith(R"([{"path":"c","scroll":7.0},{"path":"k",)"));
+    EXPECT_THAT(list_recent_paths(Recents(recents.file)),
+                ElementsAre("c", "k", "j", "i", "h", "g", "f", "e", "d", "b"));
+}
+
+TEST_F(RecentFiles, AreReplacedRatherThanRewritten) {
+    Recents recents(write("recent.json", R"(["a"])"));
+    std::filesystem::create_hard_link(at("recent.json"), at("before"));
+    add_recent(recents, "b");
+    EXPECT_EQ(read("before"), R"(["a"])");
+    EXPECT_THAT(load_recents(at("recent.json")), SizeIs(2));
+}
+
+TEST_F(RecentFiles, LiveOnInMemoryWhenTheyCannotBeSaved) {
+    Recents recents(Path(write("not a folder")) / "recent.json");
+    add_recent(recents, "a");
+    EXPECT_THAT(list_recent_paths(recents), ElementsAre("a"));
+}
+
+} // namespace
+} // namespace ondrel

@@ -1,0 +1,62 @@
+#include "host.h"
+#include "lib/command_line.h"
+#include "menu/app_menu.h"
+
+namespace ondrel {
+namespace {
+
+using namespace testing;
+using enum OpenRequestKind;
+using StartUp = Host;
+
+TEST_F(StartUp, FirstAndLaterStartsReadTheirArguments) {
+    const OpenRequest file{File, write("a.MARKDOWN")};
+    const OpenRequest folder{Folder, Path(write("x.md/a.txt")).parent_path()};
+    const OpenRequest piped{Stdin, write("local/Ondrel/stdin/" + std::string(32, '0') + ".md")};
+    struct Case {
+        std::vector<std::string> arguments;
+        std::optional<OpenRequest> first;
+        std::optional<OpenRequest> later;
+    };
+    const std::vector<Case> cases{
+        {{"app"}, {}, {}},
+        {{"app", "-x", file.path}, file, file},
+        {{"app", folder.path}, folder, folder},
+        {{"app", at("x.md/a.txt")}, {}, {}},
+        {{"app", at("missing.md"), file.path}, {}, {}},
+        {{"app", "../a.MARKDOWN"}, {}, file},
+        {{"app", "", file.path}, {}, folder},
+        {{"app", "--stdin-file", piped.path}, piped, piped},
+        {{"app", "--stdin-file", file.path}, {}, {}},
+        {{"app", file.path, "--stdin-file", piped.path}, file, piped},
+        {{"app", file.path, "--stdin-file"}, file, {}},
+        {{"app", "\xFF.md"}, {}, {}},
+    };
+    for (const auto& [arguments, first, later] : cases) {
+        SCOPED_TRACE(PrintToString(arguments));
+        EXPECT_EQ(first_start_request(arguments), first);
+
+        handle_second_instance(desktop, arguments, folder.path);
+        std::vector<std::string> expected{"front"};
+        if (later)
+            expected.push_back("cli://open-path " + json_text(*later));
+        EXPECT_EQ(std::exchange(desktop.log, {}), expected);
+    }
+}
+
+TEST_F(StartUp, OpenRecentShowsNamesAsTheyAre) {
+    const auto recent_items = [&] { return build_app_menu(state.recents).at(0).items.at(2).items; };
+    EXPECT_THAT(recent_items(), ElementsAre(Field(&shell::MenuItem::enabled, false)));
+    add_recent(state.recents, "/docs/R&D\\x.md");
+    EXPECT_EQ(recent_items().at(0).label, "R&&D\\x.md");
+}
+
+TEST_F(StartUp, MenuChoicesReachThePageExceptExit) {
+    for (const char* id : {"about", "recent:/a.md", "recent:empty", "About", "", "exit"})
+        handle_menu_event(desktop, id);
+    EXPECT_THAT(desktop.log, ElementsAre(R"(menu:action "about")",
+                                         R"(menu:action "open-recent:/a.md")", "exit"));
+}
+
+} // namespace
+} // namespace ondrel
