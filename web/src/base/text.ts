@@ -1,0 +1,65 @@
+/** A start offset and the offset after the end. */
+export type Span = [start: number, end: number];
+
+export function plural(count: number, singular: string, several = `${singular}s`): string {
+  return `${count} ${count === 1 ? singular : several}`;
+}
+
+export function words(text: string): string[] {
+  return text.match(/\S+/g) ?? [];
+}
+
+export function utf8Length(text: string): number {
+  return new TextEncoder().encode(text).length;
+}
+
+/** The text itself when it isn't valid percent-encoding. */
+export function percentDecoded(text: string): string {
+  try {
+    return decodeURIComponent(text);
+  } catch {
+    return text;
+  }
+}
+
+export function encodeBase64(bytes: Uint8Array): string {
+  const CHUNK = 0x8000;
+  let binary = "";
+  for (let start = 0; start < bytes.length; start += CHUNK) {
+    binary += String.fromCharCode(...bytes.subarray(start, start + CHUNK));
+  }
+  return btoa(binary);
+}
+
+export function decodeBase64(text: string): Uint8Array {
+  return Uint8Array.from(atob(text), (character) => character.charCodeAt(0));
+}
+
+/**
+ * Lower-cases a text. That can make it longer ("İ" becomes two units), so `original` maps a span of
+ * the result back to the characters that it came from.
+ */
+export function foldCase(text: string): { lower: string; original: (span: Span) => Span } {
+  const lower = text.toLowerCase();
+  if (lower.length === text.length) return { lower, original: (span) => span };
+
+  const origins: number[] = [];
+  for (let offset = 0; offset < text.length; offset++) {
+    for (let unit = text.charAt(offset).toLowerCase().length; unit > 0; unit--) {
+      origins.push(offset);
+    }
+  }
+  return { lower, original: ([start, end]) => [origins[start] ?? 0, (origins[end - 1] ?? 0) + 1] };
+}
+
+/** Where the query occurs, letter case aside: from left to right, never overlapping. */
+export function findCaseless(text: string, query: string): Span[] {
+  const needle = query.toLowerCase();
+  if (!needle) return [];
+  const { lower, original } = foldCase(text);
+  const spans: Span[] = [];
+  for (let at = lower.indexOf(needle); at >= 0; at = lower.indexOf(needle, at + needle.length)) {
+    spans.push(original([at, at + needle.length]));
+  }
+  return spans;
+}

@@ -1,0 +1,30 @@
+import { toAssetUrl } from "../host/bridge";
+import { resolveTarget } from "./links";
+import { forEachToken, type Token } from "./markdown/tokens";
+
+/** Sources that can't be a way to the host's asset URLs. */
+function isRemoteOrInline(source: string): boolean {
+  return /^(?:https?:\/\/[^/\\\s]|data:)/i.test(source);
+}
+
+/**
+ * What an image's source may be in the page. A local file is reached only through the host's
+ * check that it lies inside `root`; any other local source becomes empty.
+ */
+export async function safeImageSource(source: string, root: string): Promise<string> {
+  if (!source || isRemoteOrInline(source)) return source;
+  const path = await resolveTarget(source, root);
+  return path ? toAssetUrl(path) : "";
+}
+
+export async function resolveImageSources(tokens: Token[], root: string): Promise<void> {
+  const images: Token[] = [];
+  forEachToken(tokens, (token) => {
+    if (token.type === "image") images.push(token);
+  });
+  await Promise.all(
+    images.map(async (image) =>
+      image.attrSet("src", await safeImageSource(image.attrGet("src") ?? "", root)),
+    ),
+  );
+}

@@ -1,0 +1,48 @@
+import math from "@vscode/markdown-it-katex";
+import MarkdownIt from "markdown-it";
+import footnotes from "markdown-it-footnote";
+import taskLists from "markdown-it-task-lists";
+import { callouts } from "./callouts";
+import { diagramFences } from "./diagram-fences";
+import { assignHeadingIds, headingAnchors } from "./headings";
+import { highlightCode, loadLanguage } from "./highlight";
+import { loadMath } from "./math";
+import { sourceLines } from "./source-lines";
+import { forEachToken, type Token } from "./tokens";
+
+const md = new MarkdownIt({
+  html: false,
+  linkify: true,
+  typographer: true,
+  highlight: highlightCode,
+})
+  .use(taskLists)
+  .use(callouts)
+  .use(math)
+  .use(footnotes)
+  .use(sourceLines)
+  .use(diagramFences)
+  .use(headingAnchors);
+
+export function parseMarkdown(text = ""): Token[] {
+  const tokens = md.parse(text, {});
+  assignHeadingIds(tokens);
+  return tokens;
+}
+
+/** Loads what the tokens need. What fails to load is shown plainly, or as an error in its place. */
+async function loadLibraries(tokens: Token[]): Promise<void> {
+  const languages = new Set<string>();
+  let hasMath = false;
+  forEachToken(tokens, ({ type, info }) => {
+    if (type === "fence") languages.add(md.utils.unescapeAll(info).trim().split(/\s/, 1).join());
+    hasMath ||= type.startsWith("math_");
+  });
+  await Promise.allSettled([hasMath && loadMath(), ...Array.from(languages, loadLanguage)]);
+}
+
+/** The HTML is not yet safe to show: see `sanitizeHtml`. */
+export async function renderTokens(tokens: Token[]): Promise<string> {
+  await loadLibraries(tokens);
+  return md.renderer.render(tokens, md.options, {});
+}

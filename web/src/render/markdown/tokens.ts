@@ -1,0 +1,38 @@
+import type Token from "markdown-it/lib/token.mjs";
+
+export type { Token };
+
+/** Calls `visit` for every token, those inside inline tokens and image descriptions included. */
+export function forEachToken(tokens: Token[], visit: (token: Token) => void): void {
+  for (const token of tokens) {
+    visit(token);
+    if (token.children) forEachToken(token.children, visit);
+  }
+}
+
+/** The 1-based line on which the token starts. */
+export function lineOf(token: Token): number {
+  return (token.map?.[0] ?? 0) + 1;
+}
+
+export interface Heading {
+  token: Token;
+  index: number;
+  level: number;
+  /** The heading's Markdown source. */
+  text: string;
+}
+
+export function headingLevel(tag: string): number {
+  return Number(tag.slice(1));
+}
+
+export function headingsOf(tokens: Token[]): Heading[] {
+  const headings: Heading[] = [];
+  for (const [index, token] of tokens.entries()) {
+    if (token.type !== "heading_open") continue;
+    const text = tokens[index + 1]?.content ?? "";
+    headings.push({ token, index, level: headingLevel(token.tag), text });
+  }
+  return headings;
+}

@@ -1,0 +1,145 @@
+import { Latest } from "../base/latest";
+import type { PaneState } from "../host/store";
+import type { OpenedDocument } from "../host/types";
+import { buildArticle } from "./article";
+import { renderDiagrams } from "./diagrams/render";
+import { friendlyErrorMessage } from "./errors";
+import { installLinkHandler } from "./link-clicks";
+import { buildOutline, showOutline } from "./outline";
+import { emptyView, errorView } from "./placeholders";
+import { ScrollKeeper } from "./scroll-keeper";
+
+/** Dispatched on a pane's container at the end of every render, whatever it showed. */
+export const RENDERED_EVENT = "ondrel:rendered";
+
+interface PaneRenderRecord {
+  readonly container: HTMLElement;
+  readonly renders: Latest;
+  readonly scroll: ScrollKeeper;
+  /** The path of the document whose render last put something into the container. */
+  lastRenderedPath: string | null;
+  /** The path of the document for which the scroll keeper was last aimed. */
+  aimedPath: string | null;
+  pendingAnchor: string | null;
+  finished: Promise<unknown>;
+}
+
+const records = new WeakMap<HTMLElement, PaneRenderRecord>();
+
+function recordOf(container: HTMLElement): PaneRenderRecord {
+  let record = records.get(container);
+  if (!record) {
+    record = {
+      container,
+      renders: new Latest(),
+      scroll: new ScrollKeeper(container),
+      lastRenderedPath: null,
+      aimedPath: null,
+      pendingAnchor: null,
+      finished: Promise.resolve(),
+    };
+    records.set(container, record);
+    installLinkHandler(container);
+  }
+  return record;
+}
+
+const paneNameOf = (container: HTMLElement) => container.dataset.pane ?? "primary";
+
+/** A document that is rendered again stays where it is; a new one goes to its saved position. */
+function aimScroll(record: PaneRenderRecord, { path, savedScroll }: OpenedDocument): void {
+  const { scroll, pendingAnchor: anchor } = record;
+  if (anchor) scroll.aim({ anchor });
+  else if (path !== record.aimedPath) scroll.aim({ offset: savedScroll ?? 0 });
+  else scroll.aim(scroll.target);
+  record.aimedPath = path;
+}
+
+function show(record: PaneRenderRecord, view: HTMLElement, outline: HTMLElement | null): void {
+  record.container.replaceChildren(view);
+  record.lastRenderedPath = record.aimedPath;
+  if (paneNameOf(record.container) === "primary") showOutline(outline);
+}
+
+function showPlaceholder(record: PaneRenderRecord, view: HTMLElement, path: string | null): void {
+  record.scroll.aim(null);
+  record.aimedPath = path;
+  show(record, view, null);
+  record.container.scrollTop = 0;
+}
+
+// What the pane shows stays until its successor is ready, so a reload neither flickers nor loses
+// the scroll position to an emptied pane.
+async function renderDocument(
+  record: PaneRenderRecord,
+  document: OpenedDocument,
+  isCurrent: () => boolean,
+): Promise<void> {
+  aimScroll(record, document);
+  // One action can change the store twice; only the last change is worth parsing for.
+  await Promise.resolve();
+  if (!isCurrent()) return;
+  const { article, tokens } = await buildArticle(document);
+  const diagrams = renderDiagrams(article, paneNameOf(record.container), document.root, isCurrent);
+  // A new document is readable before its diagrams are drawn; a reloaded one would jump about.
+  if (document.path === record.lastRenderedPath) await diagrams;
+  if (!isCurrent()) return;
+
+  record.scroll.aim(record.scroll.position);
+  show(record, article, buildOutline(tokens));
+  record.scroll.hold(article);
+  await diagrams;
+  void record.scroll.releaseWhenSettled(article);
+}
+
+async function render(record: PaneRenderRecord, pane: PaneState | null): Promise<void> {
+  const isCurrent = record.renders.begin();
+  const document = pane?.document ?? null;
+  const path = document?.path ?? null;
+  try {
+    if (pane?.error) showPlaceholder(record, errorView(pane.error.message), path);
+    else if (document) await renderDocument(record, document, isCurrent);
+    else showPlaceholder(record, emptyView(), null);
+  } catch (error) {
+    if (isCurrent()) showPlaceholder(record, errorView(friendlyErrorMessage(error)), path);
+    throw error;
+  } finally {
+    if (isCurrent()) record.container.dispatchEvent(new Event(RENDERED_EVENT));
+  }
+}
+
+/**
+ * Shows a pane's document, error or empty view. Renders may overlap: only the newest leaves its
+ * output. Settles when diagrams are drawn; a failure is shown in the pane and also rejects.
+ */
+export function renderPane(pane: PaneState | null, container: HTMLElement): Promise<void> {
+  const record = recordOf(container);
+  const rendering = render(record, pane);
+  record.pendingAnchor = null;
+  record.finished = rendering.catch(() => {});
+  return rendering;
+}
+
+/** Resolves when the container has no render under way. */
+export async function whenRendered(container: HTMLElement): Promise<void> {
+  const record = recordOf(container);
+  for (let awaited: Promise<unknown> | undefined; awaited !== record.finished; await awaited) {
+    awaited = record.finished;
+  }
+}
+
+/** The container's next render scrolls to that anchor. */
+export function setPendingAnchor(anchor: string | null, container: HTMLElement): void {
+  recordOf(container).pendingAnchor = anchor;
+}
+
+/** The offset that the pane's document has, or is about to get. */
+export function scrollOffsetOf(container: HTMLElement): number {
+  const { position } = recordOf(container).scroll;
+  return "offset" in position ? position.offset : container.scrollTop;
+}
+
+/** To be called before scrolling a pane that may have just been rendered. */
+export function releaseScroll(container: HTMLElement): void {
+  recordOf(container).scroll.aim(null);
+}
