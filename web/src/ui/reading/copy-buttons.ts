@@ -1,0 +1,47 @@
+import { closest, el } from "../../base/dom";
+import { onRendered, paneContainer } from "../panes";
+import { resetLater } from "./feedback";
+
+const FEEDBACK_MS = 2000;
+
+const LOOKS = {
+  ready: { text: "Copy", label: "Copy code" },
+  copied: { text: "✓ Copied", label: "Code copied" },
+  failed: { text: "Copy failed", label: "Copy failed" },
+};
+
+function setLook(button: HTMLElement, look: keyof typeof LOOKS): void {
+  button.textContent = LOOKS[look].text;
+  button.setAttribute("aria-label", LOOKS[look].label);
+  button.classList.toggle("copied", look === "copied");
+}
+
+function wrapCodeBlocks(): void {
+  const selector = ".markdown-body pre:not(.code-block-wrap > pre)";
+  for (const block of paneContainer("primary").querySelectorAll(selector)) {
+    const button = el("button", { type: "button", class: "copy-code-button" });
+    setLook(button, "ready");
+    const wrapper = el("div", { class: "code-block-wrap" });
+    block.replaceWith(wrapper);
+    wrapper.append(block, button);
+  }
+}
+
+async function copyClickedBlock(event: MouseEvent): Promise<void> {
+  const button = closest(event.target, ".copy-code-button");
+  if (!button) return;
+  event.preventDefault();
+  event.stopPropagation();
+  try {
+    await navigator.clipboard.writeText(button.previousElementSibling?.textContent ?? "");
+    setLook(button, "copied");
+  } catch {
+    setLook(button, "failed");
+  }
+  resetLater(button, FEEDBACK_MS, () => setLook(button, "ready"));
+}
+
+export function initCopyButtons(): void {
+  onRendered("primary", wrapCodeBlocks);
+  paneContainer("primary").addEventListener("click", copyClickedBlock);
+}

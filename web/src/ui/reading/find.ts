@@ -1,0 +1,107 @@
+import { region, textNodes } from "../../base/dom";
+import { wrapAround } from "../../base/math";
+import { findCaseless } from "../../base/text";
+import { Timer } from "../../base/timer";
+import { releaseScroll } from "../../render/pane";
+import { setHighlight } from "../highlights";
+import { focusActivePane, onRendered, paneArticle, paneContainer } from "../panes";
+import { enterFindMode, exitFindMode } from "./section-folding";
+
+const TYPING_PAUSE_MS = 100;
+
+/** The viewer's own words inside a document. */
+const CONTROLS = ".copy-code-button, .mermaid-toolbar";
+
+const bar = region("#find-bar");
+const input = region<HTMLInputElement>("#find-input");
+const count = region("#find-count");
+const typingPause = new Timer();
+
+let query = "";
+let matches: StaticRangeInit[] = [];
+let current = 0;
+
+function findMatches(): StaticRangeInit[] {
+  const article = paneArticle("primary");
+  if (!query || !article) return [];
+  return textNodes(article, CONTROLS).flatMap((node) =>
+    findCaseless(node.data, query).map(([startOffset, endOffset]) => ({
+      startContainer: node,
+      startOffset,
+      endContainer: node,
+      endOffset,
+    })),
+  );
+}
+
+function markCurrent(): void {
+  setHighlight("find-current", matches.slice(current, current + 1));
+  const position = matches.length > 0 ? `${current + 1} of ${matches.length}` : "No results";
+  count.textContent = query && position;
+}
+
+function scrollToCurrent(): void {
+  const element = matches[current]?.startContainer.parentElement;
+  if (!element) return;
+  releaseScroll(paneContainer("primary"));
+  element.scrollIntoView({ block: "nearest" });
+}
+
+function markMatches(text: string): void {
+  query = text;
+  matches = findMatches();
+  current = 0;
+  setHighlight("find-match", matches);
+  markCurrent();
+}
+
+function search(): void {
+  markMatches(input.value);
+  scrollToCurrent();
+}
+
+function step(direction: 1 | -1): void {
+  if (matches.length === 0) return;
+  current = wrapAround(current, direction, matches.length);
+  markCurrent();
+  scrollToCurrent();
+}
+
+export function openFind(): void {
+  bar.hidden = false;
+  enterFindMode();
+  input.focus();
+  input.select();
+}
+
+export function openFindWithQuery(text: string): void {
+  if (text) input.value = text;
+  openFind();
+  if (text) search();
+}
+
+function closeFind(): void {
+  typingPause.cancel();
+  bar.hidden = true;
+  input.value = "";
+  markMatches("");
+  exitFindMode();
+  focusActivePane();
+}
+
+function handleKey(event: KeyboardEvent): void {
+  if (event.key === "Escape") closeFind();
+  else if (event.key === "Enter" && !event.altKey) step(event.shiftKey ? -1 : 1);
+  else return;
+  event.preventDefault();
+}
+
+export function initFind(): void {
+  input.addEventListener("input", () => typingPause.start(TYPING_PAUSE_MS, search));
+  input.addEventListener("keydown", handleKey);
+  region("#find-prev").addEventListener("click", () => step(-1));
+  region("#find-next").addEventListener("click", () => step(1));
+  region("#find-close").addEventListener("click", closeFind);
+  // Later listeners still move code blocks about, so the search waits until all have run.
+  onRendered("primary", () => queueMicrotask(() => markMatches(query)));
+}

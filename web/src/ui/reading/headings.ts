@@ -1,0 +1,47 @@
+import { closest } from "../../base/dom";
+import { getPaneDocument } from "../../host/store";
+import { scrollToTop, setLocationHash } from "../../render/anchors";
+import { showErrorNotice, showNotice } from "../../render/notice";
+import { paneArticle, paneContainer } from "../panes";
+
+/** How far below the pane's top a heading rests after it was scrolled to; see markdown.css. */
+const RESTING_OFFSET = 48;
+const TOLERANCE = 2;
+
+/** The primary pane's headings that have an id, in document order. */
+export function anchoredHeadings(): Element[] {
+  return [...(paneArticle("primary")?.querySelectorAll(":is(h1, h2, h3, h4, h5, h6)[id]") ?? [])];
+}
+
+function distanceFromRest(heading: Element): number {
+  const paneTop = paneContainer("primary").getBoundingClientRect().top;
+  return heading.getBoundingClientRect().top - paneTop - RESTING_OFFSET;
+}
+
+function goTo(heading: Element | undefined): void {
+  if (!heading) return;
+  scrollToTop(heading);
+  setLocationHash(heading.id);
+}
+
+const visibleHeadings = () => anchoredHeadings().filter((heading) => heading.checkVisibility());
+
+export function nextHeading(): void {
+  goTo(visibleHeadings().find((heading) => distanceFromRest(heading) > TOLERANCE));
+}
+
+export function previousHeading(): void {
+  if (paneContainer("primary").scrollTop === 0) return;
+  goTo(visibleHeadings().findLast((heading) => distanceFromRest(heading) < -TOLERANCE));
+}
+
+function copyClickedLink({ target }: MouseEvent): void {
+  const href = closest(target, 'a.heading-anchor[href^="#"]')?.getAttribute("href");
+  const path = getPaneDocument("primary")?.path;
+  if (!href || !path) return;
+  navigator.clipboard.writeText(path + href).then(() => showNotice("Link copied"), showErrorNotice);
+}
+
+export function initHeadingLinkCopy(): void {
+  paneContainer("primary").addEventListener("click", copyClickedLink);
+}

@@ -1,0 +1,52 @@
+import { region } from "../../base/dom";
+import { onRendered, paneContainer } from "../panes";
+import { Band } from "./band";
+import { anchoredHeadings } from "./headings";
+
+const BAND_HEIGHT = 0.15;
+
+const sidebar = region("#sidebar");
+const band = new Band({ rootMargin: "0px 0px -85% 0px" }, markActiveHeading);
+// A long jump can take a heading past the band without its ever being inside. This one notices.
+const aboveBand = new Band(
+  { root: paneContainer("primary"), rootMargin: "10000000px 0px -100% 0px" },
+  markActiveHeading,
+);
+
+let headings: Element[] = [];
+let linksById = new Map<string, Element>();
+let activeLink: Element | undefined;
+
+function activeHeading(): Element | undefined {
+  const line = BAND_HEIGHT * window.innerHeight;
+  const isAboveLine = (heading: Element) =>
+    heading.getBoundingClientRect().top < line && heading.checkVisibility();
+  return (
+    headings.find((heading) => band.inside.has(heading)) ??
+    headings.findLast(isAboveLine) ??
+    headings[0]
+  );
+}
+
+function markActiveHeading(): void {
+  const link = linksById.get(activeHeading()?.id ?? "");
+  if (link === activeLink) return;
+  activeLink?.classList.remove("toc-active");
+  link?.classList.add("toc-active");
+  activeLink = link;
+}
+
+/** The observers report once for everything they start to watch, which sets the first mark. */
+function watchHeadings(): void {
+  linksById = new Map(
+    Array.from(sidebar.querySelectorAll("a"), (link) => [link.hash.slice(1), link]),
+  );
+  headings = anchoredHeadings().filter(({ id }) => linksById.has(id));
+  activeLink = undefined;
+  band.watch(headings);
+  aboveBand.watch(headings);
+}
+
+export function initOutlineSpy(): void {
+  onRendered("primary", watchHeadings);
+}

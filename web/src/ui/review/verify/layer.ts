@@ -1,0 +1,83 @@
+import { el, region } from "../../../base/dom";
+import { Latest } from "../../../base/latest";
+import { readFlag, writeFlag } from "../../../base/settings";
+import { plural } from "../../../base/text";
+import { verifyPaths } from "../../../host/commands";
+import { onDocumentChanged } from "../../../host/events";
+import { getPaneDocument } from "../../../host/store";
+import type { OpenedDocument } from "../../../host/types";
+import { parseBody } from "../../../render/article";
+import { onRendered } from "../../panes";
+import { verifyDocument } from "./check";
+import type { VerifyFinding } from "./finding";
+import { applyVerifyHighlights, jumpToFinding } from "./marks";
+
+const SETTING = "verify-on";
+const MOST_CACHED_DOCUMENTS = 16;
+
+const panel = region("#verify-panel");
+const count = region("#verify-count");
+const list = region("#verify-list");
+const runs = new Latest();
+
+/** By document id, the least recently used first. */
+const cache = new Map<string, VerifyFinding[]>();
+let bypassCache = false;
+
+async function getFindings({ id, content, root }: OpenedDocument): Promise<VerifyFinding[]> {
+  const cached = bypassCache ? undefined : cache.get(id);
+  bypassCache = false;
+  const findings =
+    cached ??
+    (await verifyDocument(parseBody(content), { root: root || null, pathChecker: verifyPaths }));
+  cache.delete(id);
+  cache.set(id, findings);
+  for (const stale of [...cache.keys()].slice(0, -MOST_CACHED_DOCUMENTS)) cache.delete(stale);
+  return findings;
+}
+
+function findingRow(finding: VerifyFinding): HTMLElement {
+  const { line, severity, rule, message } = finding;
+  const row = el(
+    "li",
+    { "data-line": line },
+    el("span", { class: `verify-pill verify-${severity}` }),
+    el("span", { class: "verify-row-meta" }, rule),
+    el("span", { class: "verify-row-line" }, line > 0 && `L${line}`),
+    el("span", { class: "verify-row-msg" }, message),
+  );
+  row.addEventListener("click", () => jumpToFinding(finding));
+  return row;
+}
+
+function renderVerifyPanel(findings: VerifyFinding[]): void {
+  count.textContent = findings.length > 0 ? plural(findings.length, "finding") : "no findings";
+  list.replaceChildren();
+  for (const finding of findings) list.append(findingRow(finding));
+}
+
+/** With the layer off there are no findings, which takes the marks away. */
+async function rerunVerify(): Promise<void> {
+  const isCurrent = runs.begin();
+  const document = getPaneDocument("primary");
+  const findings = document && !panel.hidden ? await getFindings(document) : [];
+  if (!isCurrent() || getPaneDocument("primary") !== document) return;
+  renderVerifyPanel(findings);
+  applyVerifyHighlights(findings);
+}
+
+export function toggleVerify(): Promise<void> {
+  panel.hidden = !panel.hidden;
+  writeFlag(SETTING, !panel.hidden);
+  return rerunVerify();
+}
+
+export function initVerify(): void {
+  panel.hidden = !readFlag(SETTING);
+  void rerunVerify();
+  region("#verify-close").addEventListener("click", toggleVerify);
+  onRendered("primary", rerunVerify);
+  void onDocumentChanged(() => {
+    bypassCache = true;
+  });
+}

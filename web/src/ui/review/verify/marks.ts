@@ -1,0 +1,66 @@
+// Findings in the rendered text of the primary pane.
+
+import { flushStyles } from "../../../base/dom";
+import { setHighlight } from "../../highlights";
+import { paneContainer } from "../../panes";
+import { resetLater } from "../../reading/feedback";
+import { unfoldTo } from "../../reading/section-folding";
+import { SEVERITIES, type Severity, type VerifyFinding } from "./finding";
+
+const FLASH_MS = 700;
+
+/** In document order, which footnotes make different from the order of lines. */
+function markableElements(): HTMLElement[] {
+  return [...paneContainer("primary").querySelectorAll<HTMLElement>("[data-line], code")];
+}
+
+/** Finds a finding's block: the first element that starts on its line. */
+function blockFinder(elements: HTMLElement[]): (finding: VerifyFinding) => HTMLElement | undefined {
+  const byLine = new Map(elements.toReversed().map((block) => [Number(block.dataset.line), block]));
+  return ({ blockLine, line }) => byLine.get(blockLine ?? line);
+}
+
+/** A missing path marks just its inline code. */
+function targetIn(block: HTMLElement, { rule, value }: VerifyFinding): HTMLElement {
+  if (rule !== "fabricated_path") return block;
+  return [...block.querySelectorAll("code")].find((code) => code.textContent === value) ?? block;
+}
+
+function contentsOf(element: Element): StaticRangeInit {
+  return {
+    startContainer: element,
+    startOffset: 0,
+    endContainer: element,
+    endOffset: element.childNodes.length,
+  };
+}
+
+/** A block shows only the most severe of its findings, so that marks don't pile up. */
+export function applyVerifyHighlights(findings: VerifyFinding[]): void {
+  const markable = findings.length > 0 ? markableElements() : [];
+  const blockOf = blockFinder(markable);
+  const worst = new Map<Element, Severity>();
+  for (const severity of SEVERITIES.toReversed()) {
+    const targets = new Set<Element>();
+    for (const finding of findings) {
+      const block = finding.severity === severity && blockOf(finding);
+      if (!block) continue;
+      if (!worst.has(block)) worst.set(block, severity);
+      const target = targetIn(block, finding);
+      if (target !== block || worst.get(block) === severity) targets.add(target);
+    }
+    const ranges = markable.filter((element) => targets.has(element)).map(contentsOf);
+    setHighlight(`verify-${severity}`, ranges);
+  }
+}
+
+export function jumpToFinding(finding: VerifyFinding): void {
+  const block = blockFinder(markableElements())(finding);
+  if (!block) return;
+  unfoldTo(block);
+  block.scrollIntoView({ block: "nearest", behavior: "smooth" });
+  block.classList.remove("verify-flash");
+  flushStyles(block);
+  block.classList.add("verify-flash");
+  resetLater(block, FLASH_MS, () => block.classList.remove("verify-flash"));
+}
