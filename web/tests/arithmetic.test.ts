@@ -1,0 +1,54 @@
+import { describe, expect, test } from "vitest";
+import { fitInto, NATURAL_VIEW, visiblePart, zoomAbout } from "../src/ui/reading/diagram/view";
+import { placeCard } from "../src/ui/reading/preview/placement";
+import { steppedDelta, typographyFrom } from "../src/ui/reading/typography-settings";
+
+const size = (width: number, height: number) => ({ width, height });
+
+describe("diagram views", () => {
+  test.each([
+    [size(100, 50), { scale: 1, tx: 150, ty: 75 }],
+    [size(720, 100), { scale: 0.5, tx: 20, ty: 75 }],
+    [size(0, 100), NATURAL_VIEW],
+  ])("%j is centred and never enlarged", (content, view) => {
+    expect(fitInto(size(400, 200), content, 20)).toEqual(view);
+  });
+
+  test.each([
+    [1, 2, { scale: 2, tx: -10, ty: -10 }],
+    [4, 100, { scale: 8, tx: -10, ty: -10 }],
+    [0.5, 0.1, { scale: 0.25, tx: 5, ty: 5 }],
+    [0.1, 0.9, { scale: 0.1, tx: 0, ty: 0 }],
+  ])("zooming from %d by %d keeps the point and the bounds", (scale, factor, view) => {
+    expect(zoomAbout({ scale, tx: 0, ty: 0 }, factor, { x: 10, y: 10 })).toEqual(view);
+  });
+
+  test("the visible part is clipped to the diagram", () => {
+    const part = visiblePart({ scale: 2, tx: 40, ty: -100 }, size(200, 200), size(500, 120));
+    expect(part).toEqual({ left: 0, top: 50, width: 80, height: 70 });
+  });
+});
+
+test.each([
+  ["below and centred", 380, 100, { x: 230, y: 128 }],
+  ["above near the bottom", 380, 500, { x: 230, y: 192 }],
+  ["flush left near the left edge", 10, 100, { x: 10, y: 128 }],
+  ["flush right near the right edge", 750, 100, { x: 450, y: 128 }],
+  ["inside the window when neither side has room", 380, 290, { x: 230, y: 300 }],
+])("a preview card goes %s", (_, left, top, place) => {
+  expect(placeCard({ left, top, ...size(40, 20) }, size(340, 300), size(800, 600))).toEqual(place);
+});
+
+test("typography settings fall back field by field and stay in range", () => {
+  expect(typographyFrom({ preset: "toString", family: "sans", delta: 9 })).toEqual({
+    preset: "normal",
+    family: "sans",
+    delta: 6,
+  });
+  expect(typographyFrom({ preset: "cozy", family: 1, delta: 1.5 })).toEqual({
+    preset: "cozy",
+    family: "serif",
+    delta: 0,
+  });
+  expect([steppedDelta(4, 1), steppedDelta(5, 1), steppedDelta(-6, -1)]).toEqual([6, 5, -6]);
+});

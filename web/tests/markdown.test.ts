@@ -1,0 +1,97 @@
+import { createRequire } from "node:module";
+import type { HLJSApi } from "highlight.js";
+import { describe, expect, test } from "vitest";
+import { parseMarkdown, renderTokens } from "../src/render/markdown/pipeline";
+import { createSlugger } from "../src/render/markdown/slugs";
+
+const render = (text: string) => renderTokens(parseMarkdown(text));
+
+function callouts(text: string): string[] {
+  return parseMarkdown(text)
+    .filter(({ type }) => type === "od_callout_open")
+    .map(({ meta }) => `${meta.foldId} ${meta.visualType} ${meta.foldDefault} ${meta.label}`);
+}
+
+describe("callouts", () => {
+  test.each([
+    ["> [!NOTE]\n> Text", ["note:0 note open Note"]],
+    ["> [!tip]- Read *this* ", ["tip:0 tip closed Read *this*"]],
+    ["> [!my-type]+ Custom", ["my-type:0 note open Custom"]],
+    ["> [!constructor]", ["constructor:0 note open Constructor"]],
+    [
+      "> [!info]\n\n> [!note]\n\n> [!info]",
+      ["info:0 note open Info", "note:0 note open Note", "info:1 note open Info"],
+    ],
+    [
+      "> > [!bug] Inner\n>\n> [!bug] Outer",
+      ["bug:0 caution open Outer", "bug:1 caution open Inner"],
+    ],
+    ["> \\[!note]", []],
+    ["> - [!note]", []],
+    ["> Text\n>\n> [!note]", []],
+  ])("%j gives %j", (text, expected) => expect(callouts(text)).toEqual(expected));
+
+  test("the marker leaves the body and the title is escaped", async () => {
+    const html = await render('> [!note] <b>"\n> Body');
+    expect(html).toContain('<span class="markdown-alert-label">&lt;b&gt;&quot;</span>');
+    expect(html).toContain('<div class="markdown-alert-body">\n<p data-line="1">Body</p>\n</div>');
+    expect(await render("> [!note]")).not.toContain("<p");
+  });
+});
+
+describe("heading ids", () => {
+  test.each([
+    [
+      ["Intro", "Intro", "Intro 1", "Intro"],
+      ["intro", "intro-1", "intro-1-1", "intro-2"],
+    ],
+    [
+      ["a-1", "a", "a"],
+      ["a-1", "a", "a-2"],
+    ],
+    [
+      ["Über *uns*", "日本", "日本"],
+      ["ber-uns", "", ""],
+    ],
+  ])("%j become %j", (texts, slugs) => {
+    const { next } = createSlugger();
+    expect(texts.map(next)).toEqual(slugs);
+  });
+
+  test("equal headings don't take quadratic time", () => {
+    const { next } = createSlugger();
+    expect(Array.from({ length: 200_000 }, () => next("Same")).at(-1)).toBe("same-199999");
+  });
+});
+
+test.each([
+  ["# A", '<h1 data-line="1" id="a">A<a class="heading-anchor" href="#a"'],
+  ["# 日本", '<h1 data-line="1">日本</h1>'],
+  ["<script>x</script>", "&lt;script&gt;"],
+  ["- [x] Done", 'checked="" disabled="" type="checkbox"'],
+  ["$a^2$", 'class="katex"'],
+  ["$\\frac{$", "katex-error"],
+  ["\n```nonsense\n<a>\n```", '<pre><code data-line="2" class="language-nonsense">&lt;a&gt;\n'],
+  ["```\nconst a = 1\n```", ">const a = 1\n<"],
+  ["``` Mermaid \né\n```", '<div class="mermaid-block" data-source="w6kK"></div>'],
+  ["```mermaid title\na\n```", 'class="language-mermaid"'],
+])("%j renders with %j", async (text, html) => expect(await render(text)).toContain(html));
+
+// The library's own full build would register every language on the page's instance too.
+function fullHighlighter(): HLJSApi {
+  const require = createRequire(import.meta.url);
+  delete require.cache[require.resolve("highlight.js/lib/core")];
+  return require("highlight.js");
+}
+
+const full = fullHighlighter();
+
+test.each([
+  ["HTML", "<style>a { color: red }</style><script>let a = 1</script>"],
+  ["console", "$ echo $HOME"],
+  ["c++", "int main() { return 0; }"],
+  ["http", 'HTTP/1.1 200 OK\n\n{"a": 1}'],
+])("%s, loaded on demand, is highlighted as by the full library", async (language, code) => {
+  const expected = full.highlight(`${code}\n`, { language }).value;
+  expect(await render(`\`\`\`${language}\n${code}\n\`\`\``)).toContain(expected);
+});

@@ -1,0 +1,67 @@
+import { describe, expect, test } from "vitest";
+import { parseMarkdown } from "../src/render/markdown/pipeline";
+import { verifyDocument } from "../src/ui/review/verify/check";
+import type { PathContext } from "../src/ui/review/verify/path-rules";
+
+const context: PathContext = { root: "/", pathChecker: async () => ({ "src/here.md": true }) };
+
+const verify = (text: string, changes: Partial<PathContext> = {}) =>
+  verifyDocument(parseMarkdown(text), { ...context, ...changes });
+
+test.each([
+  ["# A\n### B", ["1 empty_section", "2 heading_skip"]],
+  ["## Set\na\n## set\nb\n# Set", ["3 duplicate_heading"]],
+  ["[a](#b-1) [b](#B) [c](#)\n# B\nx\n## B", ["1 broken_anchor"]],
+  ["x".repeat(50_000), []],
+  ["x".repeat(50_001), ["1 oversized"]],
+  ["40% and 3x, but x86 and 30 FPS", ["1 numeric_claim", "1 numeric_claim"]],
+  ["# Always\n`never` in 2024", ["2 numeric_claim"]],
+  [
+    "best, never, zero, under 5 minutes",
+    ["1 strong_language", "1 strong_language", "1 strong_language", "1 claims_dense"],
+  ],
+  ["\n| a |\n|---|\n| best |\n| best |", ["4 strong_language", "5 strong_language"]],
+  ["`a/b` `a/b` `src/here.md` `/etc/x` `a/*`\n\n`a/b`", ["1 fabricated_path", "3 fabricated_path"]],
+  ["```Bash\nls\nrm -rf /\n```\n```bash x\nrm -rf /\n```", ["3 risky_command"]],
+])("case %# finds its problems by line", async (text, expected) => {
+  expect((await verify(text)).map(({ line, rule }) => `${line} ${rule}`)).toEqual(expected);
+});
+
+test("paths go unchecked without a folder, and unreported when the check fails", async () => {
+  expect(await verify("text", { root: null })).toMatchObject([
+    { rule: "path_check_disabled", line: 0 },
+  ]);
+  expect(await verify("`a/b`", { pathChecker: () => Promise.reject("no") })).toEqual([]);
+});
+
+describe("risky commands", () => {
+  const risks = async (line: string) =>
+    (await verify(`\`\`\`sh\n${line}\n\`\`\``)).flatMap(({ rule, message }) =>
+      rule === "risky_command" ? message : [],
+    );
+
+  test.each([
+    ["sudo rm -rf / x", "sudo rm -rf / (root deletion)"],
+    ["rm -frv / ", "rm -rf / variant (filesystem root)"],
+    ["rm -f / ; rm -rf /tmp", undefined],
+    ["wget -O- x | tee y |  sh", "Piping a remote script directly into a shell"],
+    ["cat x | sh; curl y | shasum", undefined],
+    ["f(){ a; }; :(){ :|:& };:", "Fork bomb"],
+    [":(){ a; } :|:& };:", undefined],
+    ["dd if=a of=/dev/nvme0", "Writing raw to a block device"],
+    ["cat a > /dev/sda", "Redirecting output to a raw block device"],
+    ["mkfs.ext4 /dev/sdb1", "Formatting a block device"],
+    ["FORMAT c:", "Windows format command"],
+    ["del /f /s /q C:\\", "Windows mass-delete (del /f /s /q)"],
+    ["chmod -R 777 /", "Recursively making root world-writable"],
+  ])("%j is %j", async (line, message) => expect((await risks(line))[0]).toBe(message));
+
+  test.each([
+    ["rm -", "r"],
+    ["", "curl "],
+    ["", ":(){"],
+    ["", "mkfs "],
+  ])("%j and a million times %j take linear time", async (start, piece) => {
+    expect(await risks(start + piece.repeat(1_000_000))).toEqual([]);
+  });
+});
