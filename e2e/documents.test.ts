@@ -1,0 +1,179 @@
+import { copyFileSync, renameSync, rmSync } from "node:fs";
+import { createServer } from "node:http";
+import { expect, onTestFinished } from "vitest";
+import { fence, paragraphs, png, sections, TOUR } from "./harness/documents";
+import { built, freeAddress } from "./harness/system";
+import { test } from "./harness/test";
+import { Viewer } from "./harness/viewer";
+
+test("a copy of the viewer, alone in a folder, shows everything in every theme", async ({
+  desktop,
+  open,
+}) => {
+  copyFileSync(built("ondrel-app"), desktop.path("copy"));
+  const viewer = await open(
+    { "tour.md": TOUR, "pics/a b.png": png(300, 80) },
+    { program: desktop.path("copy") },
+  );
+
+  await expect.poll(() => viewer.text(".mermaid-viewport")).toContain("Logger");
+  expect(await viewer.text(".document-tab-label")).toBe("tour.md");
+  expect(await viewer.count("details.markdown-alert")).toBe(7);
+  expect(await viewer.count(".katex .katex-html")).toBe(2);
+  await expect.poll(async () => (await viewer.box("article img")).width).toBe(300);
+
+  for (const [theme, background, keyword] of [
+    ["light", "rgb(255, 255, 255)", "rgb(215, 58, 73)"],
+    ["dark", "rgb(13, 17, 23)", "rgb(255, 123, 114)"],
+    ["sepia", "rgb(244, 236, 216)", "rgb(163, 48, 42)"],
+    ["black", "rgb(0, 0, 0)", "rgb(255, 123, 114)"],
+  ]) {
+    await viewer.waitFor(`[data-theme=${theme}]`);
+    expect(await viewer.style("body", "background-color")).toBe(background);
+    expect(await viewer.style(".hljs-keyword", "color")).toBe(keyword);
+    await desktop.press("alt+t");
+  }
+});
+
+test("the metadata card shows on request, and an invalid one always", async ({ desktop, open }) => {
+  const viewer = await open({ "tour.md": TOUR });
+  expect(await viewer.count(".fm-card")).toBe(0);
+  await desktop.press("ctrl+shift+m");
+  await expect
+    .poll(() => viewer.texts(".fm-count, .fm-date, .fm-bool, .fm-link, .fm-number"))
+    .toEqual(["5 fields", "2026-03-14", "✕ No", "https://example.org", "4.5"]);
+  await viewer.frames();
+  expect(await viewer.setting("frontmatter-fold")).toBeNull();
+  await viewer.click(".fm-summary");
+  await expect.poll(() => viewer.setting("frontmatter-fold")).toContain('"collapsed"');
+
+  await desktop.press("ctrl+shift+m");
+  desktop.write({ "tour.md": "---\na: &x [*x]\n---\nStill here" });
+  await expect
+    .poll(() => viewer.texts(".fm-title, article > p"))
+    .toEqual(["Invalid front-matter", "Still here"]);
+});
+
+test("keys and the wheel scroll a document as soon as it is open", async ({ desktop, open }) => {
+  const viewer = await open({ "a.md": paragraphs(200) });
+  await desktop.press("Next");
+  await expect.poll(() => viewer.scrollTop()).toBeGreaterThan(300);
+  await desktop.mouse(
+    "mousemove",
+    ...(await viewer.screenPoint(300, 300)),
+    "click",
+    "--repeat",
+    12,
+    "--delay",
+    10,
+    4,
+  );
+  await expect.poll(() => viewer.scrollTop()).toBe(0);
+});
+
+test("a document reloads in place, however it is saved", async ({ desktop, open }) => {
+  const text = (word: string) => fence("mermaid", "graph TD; A-->B") + paragraphs(100, word);
+  const viewer = await open({ "a.md": text("First") });
+  await viewer.waitFor(".mermaid-viewport");
+  await viewer.scrollTo(1500);
+
+  const saves = {
+    Rewritten: () => desktop.write({ "a.md": text("Rewritten") }),
+    Renamed() {
+      desktop.write({ draft: text("Renamed") });
+      renameSync(desktop.path("draft"), desktop.path("a.md"));
+    },
+    async Overlapping() {
+      for (let count = 0; count < 50; count++) desktop.write({ "a.md": text(`Burst${count}`) });
+      desktop.write({ "a.md": text("Overlapping") });
+      await desktop.press("alt+r", "alt+r", "alt+r");
+    },
+  };
+  for (const [word, save] of Object.entries(saves)) {
+    await save();
+    await expect.poll(() => viewer.text("article > p")).toBe(`${word} 0.`);
+    await viewer.frames();
+    expect(await viewer.scrollTop()).toBe(1500);
+  }
+});
+
+test("an anchor stays at the top while an image above it loads late", async ({ open }) => {
+  const { host, port } = await freeAddress();
+  let release = () => {};
+  const released = new Promise<void>((resolve) => {
+    release = resolve;
+  });
+  const server = createServer((_, response) => released.then(() => response.end(png(100, 900))));
+  onTestFinished(() => void server.close());
+  server.listen(port, host);
+
+  const viewer = await open({
+    "a.md": "[On](b.md#section-2)",
+    "b.md": `![](http://${host}:${port}/late.png)\n\n${sections(5)}`,
+  });
+  await viewer.click("article a");
+  await expect.poll(async () => (await viewer.box("#section-2")).top).toBeCloseTo(82, -0.5);
+  release();
+  await expect.poll(async () => (await viewer.box("article img")).height).toBe(900);
+  await viewer.frames();
+  expect((await viewer.box("#section-2")).top).toBeCloseTo(82, -0.5);
+});
+
+test("position, theme and window size survive a restart", async ({ desktop, open }) => {
+  const first = await open({ "a.md": paragraphs(200) });
+  expect(await desktop.geometry(first.window)).toMatchObject({ width: 800, height: 600 });
+  await desktop.output("xdotool", "windowsize", "--sync", first.window, 700, 500);
+  await desktop.press("alt+t");
+  await first.waitFor("[data-theme=dark]");
+  await first.scrollTo(1234);
+  // A page that is busy when the window closes still gets its position saved.
+  await first.evaluate(() => {
+    setTimeout(() => {
+      for (const end = Date.now() + 700; Date.now() < end; );
+    }, 20);
+  });
+
+  const second = await first.restart();
+  await expect.poll(() => second.scrollTop()).toBe(1234);
+  expect(await second.count("[data-theme=dark]")).toBe(1);
+  expect(await desktop.geometry(second.window)).toMatchObject({ width: 700, height: 500 });
+});
+
+test("a file that can't be shown gives its message, and its position is kept", async ({
+  desktop,
+  open,
+}) => {
+  const viewer = await open({ "a.md": paragraphs(200) });
+  await viewer.call("save_scroll", { path: desktop.path("a.md"), scroll: 700 });
+  const damages = {
+    "File not found.": () => rmSync(desktop.path("a.md")),
+    "Couldn't read this file.": () => desktop.output("mkfifo", "a.md"),
+    "Access denied.": () => desktop.output("sh", "-c", "rm a.md && mkdir a.md"),
+    "This file isn't UTF-8 text — Ondrel can't display it.": () =>
+      desktop.output("sh", "-c", "rmdir a.md && printf 'caf\\351' > a.md"),
+  };
+  for (const [message, damage] of Object.entries(damages)) {
+    await damage();
+    await expect.poll(() => viewer.text(".state-error")).toBe(message);
+  }
+  await viewer.quit();
+  expect(desktop.read(".config/com.brenmoor.ondrel/recent.json")).toContain('"scroll":700');
+});
+
+test("the empty view opens a file through the dialog, and closing brings it back", async ({
+  desktop,
+}) => {
+  desktop.write({ "A.MD": paragraphs(200) });
+  const viewer = await Viewer.start(desktop, []);
+  await expect
+    .poll(() => viewer.texts(".state-title, #bar"))
+    .toEqual(["No file open", "Open a Markdown file"]);
+  await desktop.press("ctrl+o");
+  await desktop.answerDialog("Open", "A.MD");
+  await viewer.waitFor("article");
+  await desktop.press("End");
+  await expect.poll(() => viewer.scrollTop()).toBeGreaterThan(0);
+
+  await viewer.click(".document-tab-close");
+  await expect.poll(() => viewer.text("#bar")).toBe("No file open");
+});

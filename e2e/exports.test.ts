@@ -1,0 +1,194 @@
+import { chmodSync, readdirSync, readFileSync } from "node:fs";
+import { createServer } from "node:http";
+import { expect, onTestFinished } from "vitest";
+import type { Desktop } from "./harness/desktop";
+import { fence, paragraphs, png, TOUR } from "./harness/documents";
+import { built, freeAddress, kill, until } from "./harness/system";
+import { test } from "./harness/test";
+import type { Viewer } from "./harness/viewer";
+
+const PICTURE = png(300, 80);
+const LONG_TABLE = `| Repeated | Head |\n|-|-|\n${"| a | b |\n".repeat(80)}`;
+
+async function exportWith(viewer: Viewer, key: string, name: string, notice: string) {
+  await viewer.desktop.press(key);
+  await viewer.desktop.answerDialog("Save As", name);
+  await expect.poll(() => viewer.text("#notice"), { timeout: 90_000 }).toContain(notice);
+}
+
+const browserRemains = (desktop: Desktop) => [
+  ...desktop.processes(/chrom/).map(({ command }) => command),
+  ...readdirSync(desktop.path("tmp")).filter((name) => /ondrel|chrom/.test(name)),
+];
+
+/** A document whose export waits for an image, and a promise of the browser's asking for it. */
+async function stalledDocument() {
+  const { host, port } = await freeAddress();
+  const server = createServer();
+  const requested = new Promise<void>((resolve) =>
+    server.on("request", ({ headers }) => headers["user-agent"]?.includes("Chrome") && resolve()),
+  );
+  onTestFinished(() => server.close().closeAllConnections());
+  server.listen(port, host);
+  return { text: `![](http://${host}:${port}/never.png)`, requested };
+}
+
+test("a PDF is A4, tagged and whole", async ({ desktop, open }) => {
+  const viewer = await open({ "tour.md": `${TOUR}\n${LONG_TABLE}`, "pics/a b.png": PICTURE });
+  await desktop.press("ctrl+shift+m");
+  await exportWith(viewer, "ctrl+shift+e", "out.pdf", "Exported to out.pdf");
+
+  await desktop.output("qpdf", "--check", "out.pdf");
+  expect(await desktop.output("pdfinfo", "out.pdf")).toMatch(/Tagged: +yes[\s\S]*\(A4\)/);
+  expect(await desktop.output("qpdf", "--json", "--json-key=outlines", "out.pdf")).toContain(
+    "The survey",
+  );
+  expect(await desktop.output("pdfimages", "-list", "out.pdf")).toMatch(/image +300 +80/);
+  const text = await desktop.output("pdftotext", "out.pdf", "-");
+  for (const piece of ["5 fields", "∫", "Logger", "chart datum"]) expect(text).toContain(piece);
+  expect(text.match(/Repeated/g)?.length).toBeGreaterThan(1);
+  await expect.poll(() => browserRemains(desktop)).toEqual([]);
+});
+
+test("a PDF export that fails says so, keeps the old file and frees the way", async ({
+  desktop,
+  open,
+}) => {
+  const stalled = await stalledDocument();
+  const viewer = await open({
+    "a.md": stalled.text,
+    "latin.md": Buffer.from([0xe9]),
+    "b.md": "B",
+    "old.pdf": "old",
+  });
+  const exportOf = (source: string) =>
+    viewer.call("export_pdf", { srcPath: desktop.path(source), dstPath: desktop.path("old.pdf") });
+
+  expect((await exportOf("latin.md")).error).toContain("valid UTF-8");
+  const doomed = exportOf("a.md");
+  await stalled.requested;
+  for (const { pid } of desktop.processes(/chrom/)) kill(pid);
+  expect((await doomed).error).toContain("browser ended");
+  expect(desktop.read("old.pdf")).toBe("old");
+
+  expect((await exportOf("b.md")).value).toMatchObject({ partial: false });
+  await expect.poll(() => browserRemains(desktop)).toEqual([]);
+});
+
+test.for(["closed", "killed"])(
+  "no browser outlives a viewer that is %s during an export",
+  async (end, { desktop, open }) => {
+    const stalled = await stalledDocument();
+    const viewer = await open({ "a.md": stalled.text });
+    await exportWith(viewer, "ctrl+shift+e", "out.pdf", "Export");
+    await stalled.requested;
+    await viewer.quit(end === "killed" ? async () => viewer.process.kill("SIGKILL") : undefined);
+    await expect.poll(() => browserRemains(desktop)).toEqual([]);
+  },
+);
+
+test("a Word file holds all the text and only the document's own images", async ({
+  desktop,
+  open,
+}) => {
+  const more = `![](data.png) ![](a.png) ![secret](${desktop.path("key.png")})\n\n${fence("", "\x1b[1mcoloured")}`;
+  const images = {
+    "docs/pics/a b.png": PICTURE,
+    "docs/data.png": png(20, 10),
+    "docs/a.png": png(5, 6),
+  };
+  const viewer = await open({
+    "docs/tour.md": `${more}${TOUR.replace(/^---[\s\S]*?---/, "")}`,
+    ...images,
+    "key.png": "SECRET",
+  });
+  await exportWith(viewer, "ctrl+shift+w", "out.docx", "Saved as out.docx");
+
+  await desktop.output(
+    "sh",
+    "-c",
+    "unzip -q out.docx -d out && find out -name '*.xml' -o -name '*.rels' | xargs xmllint --noout",
+  );
+  const media = readdirSync(desktop.path("out/word/media")).map((name) =>
+    readFileSync(desktop.path(`out/word/media/${name}`)),
+  );
+  expect(media).toEqual([images["docs/data.png"], images["docs/a.png"], PICTURE]);
+  expect(desktop.read("out/word/document.xml")).toContain(`cx="${5 * 9525}" cy="${6 * 9525}"`);
+
+  const text = await desktop.output("pandoc", "--to=plain", "--wrap=none", "out.docx");
+  for (const piece of [
+    "secret",
+    "coloured",
+    "Bring boots",
+    "Old mill",
+    "at the pier",
+    "def height",
+    "\\int_0^T",
+    "Hidden at first",
+    "chart datum",
+  ]) {
+    expect(text).toContain(piece);
+  }
+});
+
+test("a saved page stands on its own and scrolls in a browser", async ({ desktop, open }) => {
+  const viewer = await open({ "tour.md": TOUR, "pics/a b.png": PICTURE });
+  await viewer.click(".mermaid-viewport .node", 2);
+  await viewer.waitFor("#mermaid-fullscreen-canvas svg");
+  await exportWith(viewer, "ctrl+shift+h", "out.html", "Saved as HTML");
+
+  const html = desktop.read("out.html");
+  expect(html).toContain("<title>Field notes</title>");
+  expect(html.slice(html.indexOf("<body>"))).not.toMatch(/ data-|copy-code-button|\/file\//);
+  const probe = `<script>onload = () => document.title = [
+    getComputedStyle(document.body).overflowY, document.documentElement.scrollHeight > innerHeight,
+    document.images[0].naturalWidth, document.querySelectorAll(".mermaid-block .node").length]</script>`;
+  desktop.write({ "probe.html": html + probe });
+  const sandbox = process.getuid?.() === 0 ? ["--no-sandbox"] : [];
+  const offline = ["--disable-background-networking", "--host-resolver-rules=MAP * ~NOTFOUND"];
+  expect(
+    await desktop.output(
+      "chromium",
+      "--headless",
+      "--disable-gpu",
+      ...sandbox,
+      ...offline,
+      "--dump-dom",
+      desktop.path("probe.html"),
+    ),
+  ).toContain("<title>visible,true,300,3</title>");
+});
+
+test("a read-only destination is refused and kept", async ({ desktop, open }) => {
+  const viewer = await open({ "a.md": "Text", "locked.html": "old" });
+  chmodSync(desktop.path("locked.html"), 0o444);
+  await exportWith(viewer, "ctrl+shift+h", "locked.html", "Access denied.");
+  expect(desktop.read("locked.html")).toBe("old");
+});
+
+test("printing gives the whole document and nothing of the viewer", async ({ desktop, open }) => {
+  const text = `## Folded\n\nInside\n\n## Rest\n\n> [!note]-\n> Tucked away\n\n${paragraphs(120)}`;
+  const viewer = await open({ "a.md": text });
+  await viewer.click("#folded button");
+  await desktop.press("ctrl+shift+v");
+  await expect.poll(() => viewer.isShown("#verify-panel")).toBe(true);
+  await viewer.quit();
+
+  // WebKit doesn't print under WebDriver, so this viewer runs without.
+  desktop.spawn(built("ondrel-app"), ["a.md"], { GTK_PRINT_BACKENDS: "file" });
+  await desktop.activeWindow("Ondrel");
+  await until("the document to be there to copy", async () => {
+    await desktop.press("ctrl+a", "ctrl+c");
+    return (await desktop.clipboard()).includes("Paragraph 119.");
+  });
+  await desktop.press("ctrl+p");
+  const dialog = await desktop.geometry(await desktop.activeWindow("Print"));
+  await until("Print to File to be chosen", async () => {
+    await desktop.mouse("mousemove", dialog.x + 100, dialog.y + 85, "click", 1, "key", "alt+p");
+    return (await desktop.windows("Print")).length === 0;
+  });
+
+  const printed = await until("the print", () => desktop.output("pdftotext", "output.pdf", "-"));
+  for (const piece of ["Inside", "Tucked away", "Paragraph 119."]) expect(printed).toContain(piece);
+  expect(printed).not.toMatch(/a\.md|Verify|#/);
+});

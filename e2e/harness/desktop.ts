@@ -1,0 +1,165 @@
+import { type ChildProcess, spawn } from "node:child_process";
+import { mkdirSync, mkdtempSync, readFileSync, realpathSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { dirname, join } from "node:path";
+import { firstLine, kill, output, processesWith, repository, run, until } from "./system";
+
+export const SCREEN = { width: 1280, height: 900 };
+
+/** A private screen, window manager, session bus and home folder. */
+export class Desktop {
+  readonly home = realpathSync(mkdtempSync(join(tmpdir(), "ondrel-")));
+  readonly env: NodeJS.ProcessEnv = {
+    HOME: this.home,
+    TMPDIR: this.path("tmp"),
+    PATH: process.env.PATH,
+    LANG: "C.UTF-8",
+    NO_AT_BRIDGE: "1",
+    GSETTINGS_BACKEND: "memory",
+    GIT_CONFIG_NOSYSTEM: "1",
+  };
+
+  static async start(xvfbOptions: (desktop: Desktop) => string[] = () => []): Promise<Desktop> {
+    const desktop = new Desktop();
+    const { env } = desktop;
+    mkdirSync(desktop.path("tmp"));
+    const screen = ["-screen", "0", `${SCREEN.width}x${SCREEN.height}x24`, ...xvfbOptions(desktop)];
+    const server = desktop.spawn("Xvfb", [
+      "-displayfd",
+      "1",
+      "-noreset",
+      "-nolisten",
+      "tcp",
+      ...screen,
+    ]);
+    env.DISPLAY = `:${await firstLine(server)}`;
+    const busConfig = `--config-file=${repository}e2e/harness/session.conf`;
+    const bus = desktop.spawn("dbus-daemon", [busConfig, "--print-address"]);
+    env.DBUS_SESSION_BUS_ADDRESS = await firstLine(bus);
+    await firstLine(desktop.spawn("openbox", ["--startup", "echo ready"]));
+    return desktop;
+  }
+
+  async stop(): Promise<void> {
+    await until("the desktop's processes to end", () => {
+      const left = this.processes();
+      // The servers clear their sockets away only if they are asked to end.
+      for (const { pid, command } of left)
+        kill(pid, /^(Xvfb|dbus)/.test(command) ? "SIGTERM" : "SIGKILL");
+      return left.length === 0;
+    });
+    rmSync(this.home, { recursive: true, force: true, maxRetries: 5 });
+  }
+
+  processes(pattern = /./) {
+    return processesWith(this.home).filter(({ command }) => pattern.test(command));
+  }
+
+  spawn(program: string, args: string[], env: NodeJS.ProcessEnv = {}): ChildProcess {
+    return spawn(program, args, {
+      cwd: this.home,
+      env: { ...this.env, ...env },
+      stdio: ["ignore", "pipe", "ignore"],
+    });
+  }
+
+  output(program: string, ...args: (string | number)[]): Promise<string> {
+    return output(program, args.map(String), { env: this.env, cwd: this.home });
+  }
+
+  /** Names are relative to the home folder. */
+  path(name: string): string {
+    return join(this.home, name);
+  }
+
+  write(files: Record<string, string | Buffer>): void {
+    for (const [name, content] of Object.entries(files)) {
+      mkdirSync(dirname(this.path(name)), { recursive: true });
+      writeFileSync(this.path(name), content);
+    }
+  }
+
+  read(name: string): string {
+    return readFileSync(this.path(name), "utf8");
+  }
+
+  async press(...keys: string[]): Promise<void> {
+    await this.output("xdotool", "key", ...keys);
+  }
+
+  /** Opens a menu by its mnemonic and presses keys in it. */
+  async choose(menu: string, ...keys: string[]): Promise<void> {
+    await this.press(`alt+${menu}`);
+    await until("the menu to open", async () => {
+      const visible = await this.output("xdotool", "search", "--onlyvisible", "--class", "ondrel");
+      return visible.trim().split("\n").length > 1;
+    });
+    await this.press(...keys);
+  }
+
+  async type(text: string): Promise<void> {
+    await this.output("xdotool", "type", "--", text);
+  }
+
+  async mouse(...commands: (string | number)[]): Promise<void> {
+    await this.output("xdotool", ...commands);
+  }
+
+  clipboard(): Promise<string> {
+    return this.output("xclip", "-out", "-selection", "clipboard");
+  }
+
+  /** The ids of the managed windows with that title. */
+  async windows(title: string): Promise<string[]> {
+    const { stdout } = await run("wmctrl", ["-l"], { env: this.env });
+    return [...stdout.matchAll(/^(\S+) +\S+ +\S+ (.*)$/gm)].flatMap(([, id = "", name]) =>
+      name === title ? id : [],
+    );
+  }
+
+  /** Waits until the window with that title has the keyboard. */
+  async activeWindow(title: string): Promise<string> {
+    await until(`the window "${title}"`, async () => {
+      return (await this.output("xdotool", "getwindowfocus", "getwindowname")).trim() === title;
+    });
+    return (await this.output("xdotool", "getwindowfocus")).trim();
+  }
+
+  async geometry(window: string) {
+    const info = await this.output("xwininfo", "-id", window);
+    const field = (name: string) => Number(new RegExp(`${name}: +(-?\\d+)`).exec(info)?.[1]);
+    return {
+      x: field("Absolute upper-left X"),
+      y: field("Absolute upper-left Y"),
+      width: field("Width"),
+      height: field("Height"),
+    };
+  }
+
+  /** Gives a file dialog a path. It agrees to overwrite, and returns when it last confirmed. */
+  async answerDialog(title: string, name: string): Promise<number> {
+    await this.activeWindow(title);
+    // Typed text would race with the dialog's completion, so the path is pasted.
+    const owner = spawn("xclip", ["-quiet", "-selection", "clipboard"], {
+      env: this.env,
+      stdio: ["pipe", "ignore", "ignore"],
+    });
+    owner.stdin.end(this.path(name));
+    await until("the clipboard", async () => (await this.clipboard()) === this.path(name));
+    await this.press("ctrl+l", "ctrl+a", "ctrl+v");
+    let confirmedAt = 0;
+    await until(`the dialog "${title}" to close`, async () => {
+      // The dialog ignores Return until it has looked the path up.
+      if ((await this.windows(title)).length === 0) return true;
+      confirmedAt = performance.now();
+      await this.press("Return");
+      return false;
+    });
+    await this.activeWindow("Ondrel");
+    return confirmedAt;
+  }
+
+  async screenshot(file: string, window = "root"): Promise<void> {
+    await this.output("import", "-silent", "-window", window, file);
+  }
+}

@@ -1,0 +1,217 @@
+import type { ChildProcess } from "node:child_process";
+import { once } from "node:events";
+import { Builder, type WebDriver } from "selenium-webdriver";
+import type { Desktop } from "./desktop";
+import { built, freeAddress, until } from "./system";
+
+export interface StartOptions {
+  env?: NodeJS.ProcessEnv;
+  program?: string;
+}
+
+async function connect(desktop: Desktop, inspector: string) {
+  const { host, port } = await freeAddress();
+  const server = desktop.spawn("WebKitWebDriver", [
+    `--host=${host}`,
+    `--port=${port}`,
+    `--target=${inspector}`,
+  ]);
+  const driver = await until("a WebDriver session", () =>
+    new Builder()
+      .disableEnvironmentOverrides()
+      .usingServer(`http://${host}:${port}`)
+      .withCapabilities({
+        browserName: "Ondrel",
+        pageLoadStrategy: "none",
+        timeouts: { script: 120_000 },
+      })
+      .build(),
+  );
+  return { server, driver };
+}
+
+/** The built viewer. Keys and the pointer reach it through the X server; WebDriver reads the page. */
+export class Viewer {
+  private constructor(
+    readonly desktop: Desktop,
+    readonly process: ChildProcess,
+    readonly window: string,
+    readonly driver: WebDriver,
+    private readonly driverServer: ChildProcess,
+  ) {}
+
+  static async start(
+    desktop: Desktop,
+    args: string[],
+    options: StartOptions = {},
+  ): Promise<Viewer> {
+    const { host, port } = await freeAddress();
+    const inspector = `${host}:${port}`;
+    const env = { ...options.env, WEBKIT_INSPECTOR_SERVER: inspector };
+    const process = desktop.spawn(options.program ?? built("ondrel-app"), args, env);
+    const window = await desktop.activeWindow("Ondrel");
+    const { server, driver } = await connect(desktop, inspector);
+    const viewer = new Viewer(desktop, process, window, driver, server);
+    await viewer.waitFor("#bar > *");
+    return viewer;
+  }
+
+  /** Runs a function in the page. It can use nothing of the test but its arguments. */
+  evaluate<Args extends unknown[], Value>(script: (...args: Args) => Value, ...args: Args) {
+    return this.driver.executeScript<Awaited<Value>>(`return (${script})(...arguments)`, ...args);
+  }
+
+  /** Runs a function in the page on the first element that matches, once there is one. */
+  async on<Args extends unknown[], Value>(
+    selector: string,
+    script: (element: HTMLElement, ...args: Args) => Value,
+    ...args: Args
+  ) {
+    await this.waitFor(selector);
+    const source = `const [selector, ...rest] = arguments;
+      return (${script})(document.querySelector(selector), ...rest)`;
+    return this.driver.executeScript<Awaited<Value>>(source, selector, ...args);
+  }
+
+  async waitFor(selector: string): Promise<void> {
+    await until(selector, () => this.count(selector));
+  }
+
+  count(selector: string): Promise<number> {
+    return this.evaluate((query) => document.querySelectorAll(query).length, selector);
+  }
+
+  /** The texts of the matches that are displayed. */
+  texts(selector: string): Promise<string[]> {
+    return this.evaluate(
+      (query) =>
+        [...document.querySelectorAll(query)]
+          .filter((element) => element.checkVisibility())
+          .map((element) => element.textContent?.trim() ?? ""),
+      selector,
+    );
+  }
+
+  async text(selector: string): Promise<string | undefined> {
+    return (await this.texts(selector))[0];
+  }
+
+  async isShown(selector: string): Promise<boolean> {
+    return (await this.texts(selector)).length > 0;
+  }
+
+  style(selector: string, property: string): Promise<string> {
+    return this.on(
+      selector,
+      (element, name) => getComputedStyle(element).getPropertyValue(name),
+      property,
+    );
+  }
+
+  box(selector: string): Promise<DOMRect> {
+    return this.on(selector, (element) => element.getBoundingClientRect().toJSON());
+  }
+
+  scrollTop(pane = "#content"): Promise<number> {
+    return this.on(pane, (element) => element.scrollTop);
+  }
+
+  async scrollTo(offset: number, pane = "#content"): Promise<void> {
+    await this.frames();
+    await this.on(pane, (element, top) => element.scrollTo({ top }), offset);
+    await this.frames();
+  }
+
+  /** Lets the page finish what it does on the next frames. */
+  async frames(): Promise<void> {
+    await this.evaluate(async () => {
+      for (let frame = 0; frame < 4; frame++) await new Promise(requestAnimationFrame);
+    });
+  }
+
+  setting(name: string): Promise<string | null> {
+    return this.evaluate((key) => localStorage.getItem(`ondrel.${key}`), name);
+  }
+
+  /** The texts that a named highlight covers. */
+  highlighted(name: string): Promise<string[]> {
+    return this.evaluate(
+      (key) =>
+        Array.from(CSS.highlights.get(key) ?? [], (covered) => {
+          const range = new Range();
+          range.setStart(covered.startContainer, covered.startOffset);
+          range.setEnd(covered.endContainer, covered.endOffset);
+          return range.toString().trim();
+        }),
+      name,
+    );
+  }
+
+  /** Sends the host any text, as the page's bridge would, and returns the parsed reply. */
+  post(message: string): Promise<{ value?: unknown; error?: string }> {
+    return this.evaluate(
+      async (text) => JSON.parse((await webkit?.messageHandlers.ondrel.postMessage(text)) ?? ""),
+      message,
+    );
+  }
+
+  call(command: string, args: unknown = {}) {
+    return this.post(JSON.stringify({ command, arguments: args }));
+  }
+
+  /** Where a point of the page is on the screen. */
+  async screenPoint(x: number, y: number): Promise<[number, number]> {
+    const frame = await this.desktop.geometry(this.window);
+    const menuBar = frame.height - (await this.evaluate(() => window.innerHeight));
+    return [Math.round(frame.x + x), Math.round(frame.y + menuBar + y)];
+  }
+
+  /** Scrolls the element into view if need be, and rests the pointer on it. */
+  async hover(selector: string): Promise<[number, number]> {
+    await this.waitFor(selector);
+    await this.frames();
+    const { x, y } = await until(`${selector} to be in reach`, () =>
+      this.on(selector, (element) => {
+        element.scrollIntoView({ block: "nearest" });
+        const [box] = element.getClientRects();
+        const isMoving = document
+          .getAnimations()
+          .some(({ effect }) => (effect as KeyframeEffect).target?.matches("aside, [role=dialog]"));
+        return box && !isMoving && { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+      }),
+    );
+    const point = await this.screenPoint(x, y);
+    await this.desktop.mouse("mousemove", ...point);
+    return point;
+  }
+
+  async click(selector: string, repeat = 1): Promise<void> {
+    await this.hover(selector);
+    await this.frames();
+    await this.desktop.mouse("click", "--repeat", repeat, "--delay", 20, 1);
+    await this.frames();
+  }
+
+  async drag(selector: string, dx: number, dy: number): Promise<void> {
+    const [x, y] = await this.hover(selector);
+    await this.desktop.mouse("mousedown", 1, "mousemove", x + dx, y + dy);
+    await this.frames();
+    await this.desktop.mouse("mouseup", 1);
+  }
+
+  /** Waits for the viewer to end after `how`, which by default closes its window. */
+  async quit(how = () => this.desktop.output("wmctrl", "-ic", this.window) as Promise<unknown>) {
+    const ended = once(this.process, "exit");
+    await how();
+    const [code] = await ended;
+    this.driverServer.kill("SIGKILL");
+    // The web view's helpers write local storage as they end.
+    await until("the web view to end", () => this.desktop.processes(/WebKit/).length === 0);
+    return code as number | null;
+  }
+
+  async restart(...args: string[]): Promise<Viewer> {
+    await this.quit();
+    return Viewer.start(this.desktop, args);
+  }
+}

@@ -1,0 +1,173 @@
+import { writeFileSync } from "node:fs";
+import { expect } from "vitest";
+import { fence, paragraphs, png } from "./harness/documents";
+import { built, kill, until } from "./harness/system";
+import { test } from "./harness/test";
+import { Viewer } from "./harness/viewer";
+
+const DATA = ".config/com.brenmoor.ondrel";
+
+test("no script in a document or its name runs", async ({ desktop, open }) => {
+  const run = "document.title='hacked'";
+  const tag = `<img src=x onerror="${run}">`;
+  const text = `---\n'${tag.replaceAll("'", "''")}': ['javascript:void(0)']\n---
+# ${tag}
+
+[a](javascript:${run}) [b](x.md '${tag}') ![${tag}](evil.svg) <script>${run}</script>
+
+$\\href{javascript:${run}}{x}$ $\\htmlData{a=${tag}}{x}$
+
+> [!note] ${tag}
+
+${fence(`">${tag}`, tag)}${fence("mermaid", `%%{init: {"securityLevel": "loose"}}%%\ngraph TD; A["<img src=x onerror=document.title=1>"]; click A "javascript:${run}"`)}`;
+  const viewer = await open({
+    [`${tag}.md`]: text,
+    "evil.svg": `<svg xmlns="http://www.w3.org/2000/svg" onload="top.${run}"/>`,
+  });
+  await desktop.press("ctrl+shift+m", "ctrl+shift+v");
+  await viewer.waitFor(".fm-card");
+  await viewer.click(".mermaid-viewport .node");
+
+  expect(await viewer.evaluate(() => document.title)).toBe("Ondrel");
+  expect(await viewer.count("body :is(script, [onerror], [onload], [*|href^=javascript])")).toBe(0);
+  expect(await viewer.text(".document-tab-label")).toBe(`${tag}.md`);
+});
+
+test("a document reaches no file outside its folder", async ({ desktop, open }) => {
+  const secret = desktop.path("secret.png");
+  const url = `/file/${encodeURIComponent(secret)}`;
+  const images = [
+    secret,
+    "../secret.png",
+    "%2E%2E/secret.png",
+    url,
+    `${url}?x.md`,
+    `//app${url}`,
+    `ondrel://app${url}`,
+    "own.png",
+  ];
+  const diagram = `%%{init: {"themeCSS": ".node { cursor: url(${url}), auto }"}}%%
+graph TD; A["<img src='${url}' srcset='${url} 2x'><b style='background: u\\72l(${url})'>b</b>"]
+B@{ img: "${url}" }`;
+  const viewer = await open({
+    "docs/a.md": `${images.map((source) => `![](${source})`).join(" ")}\n\n${fence("mermaid", diagram)}[p](b.md)`,
+    "docs/b.md": `Words ![](${url})`,
+    "docs/own.png": png(7, 7),
+    "secret.png": png(9, 9),
+  });
+  await viewer.waitFor(".mermaid-viewport");
+  await viewer.hover('a[href="b.md"]');
+  await viewer.waitFor("#hover-preview img");
+
+  const widths = () =>
+    viewer.evaluate(() => [...document.images].map((image) => image.naturalWidth).filter(Boolean));
+  await expect.poll(widths).toEqual([7]);
+  expect(await viewer.on("body", (body) => body.innerHTML)).not.toMatch(
+    /(?:="|url\(["']?)[^"\s)]*secret/,
+  );
+});
+
+test("the window recovers from monstrous documents", async ({ desktop, open }) => {
+  const viewer = await open({ "a.md": "Start" });
+  await desktop.press("ctrl+shift+v");
+  const monsters = [
+    `${"> ".repeat(50_000)}deep`,
+    `${"[".repeat(50_000)}a${"]".repeat(50_000)}`,
+    `${"|a".repeat(20)}|\n${"|-".repeat(20)}|\n${`${"|b".repeat(20)}|\n`.repeat(2000)}`,
+    "word ".repeat(1_000_000),
+    "# Same\n".repeat(5000),
+    "nul \0\0 bytes",
+    `$${"{".repeat(50_000)}$`,
+  ];
+  for (const [index, monster] of monsters.entries()) {
+    desktop.write({ "a.md": `###### Case ${index}\n\n${monster}` });
+    await viewer.waitFor(`#case-${index}`);
+  }
+  desktop.write({ "a.md": "Calm" });
+  await expect.poll(() => viewer.text("article")).toBe("Calm");
+});
+
+test("no call and no file name ends the viewer", async ({ desktop, open }) => {
+  const viewer = await open({ "a.md": "Alive" });
+  for (const message of [
+    "",
+    "[",
+    '{"command":"open_document","arguments":{"path":"\\ud800"}}',
+    '{"command":"shell:listen"}',
+  ]) {
+    expect(await viewer.post(message)).toHaveProperty("error");
+  }
+  expect(
+    await viewer.evaluate(() => webkit?.messageHandlers.ondrel.postMessage({} as string)),
+  ).toContain("Malformed");
+  expect(await viewer.call("open_external", { url: "http://\0" })).toBeDefined();
+
+  writeFileSync(
+    Buffer.concat([Buffer.from(desktop.path("")), Buffer.from("/\xff.md", "latin1")]),
+    "Odd",
+  );
+  await desktop.output("sh", "-c", `${built("ondrel-app")} "$(printf '\\377.md')"`);
+  await expect.poll(() => viewer.text(".state-error")).toBe("File not found.");
+  await desktop.press("alt+r");
+  await expect.poll(() => viewer.text("article")).toBe("Alive");
+});
+
+test("the 300th file of a run is watched like the first", async ({ desktop, open }) => {
+  const names = Array.from({ length: 300 }, (_, index) => `folder${index}/a.md`);
+  const viewer = await open(Object.fromEntries(names.map((name) => [name, name])));
+  for (const name of names) await viewer.call("open_document", { path: desktop.path(name) });
+  await desktop.output(built("ondrel-app"), "folder299/a.md");
+  await expect.poll(() => viewer.text("article")).toBe("folder299/a.md");
+  desktop.write({ "folder299/a.md": "Changed" });
+  await expect.poll(() => viewer.text("article")).toBe("Changed");
+});
+
+test.for([
+  [
+    "truncated",
+    { [`${DATA}/recent.json`]: '[{"path": "', [`${DATA}/.window-state.json`]: '{"main":{"wi' },
+  ],
+  ["unwritable", { ".config": "", ".local": "" }],
+] as const)("with its data files %s the viewer works all the same", async ([, files], { open }) => {
+  const viewer = await open({ "a.md": "Text", ...files });
+  await viewer.desktop.press("alt+t");
+  await viewer.waitFor("[data-theme=dark]");
+  expect(await viewer.quit()).toBe(0);
+});
+
+test("a viewer killed while saving leaves a list that the next one reads", async ({
+  desktop,
+  open,
+}) => {
+  const viewer = await open({ "a.md": paragraphs(100) });
+  await viewer.evaluate((path) => {
+    const message = JSON.stringify({ command: "save_scroll", arguments: { path, scroll: 500 } });
+    const save = (): unknown => webkit?.messageHandlers.ondrel.postMessage(message).then(save);
+    void save();
+  }, desktop.path("a.md"));
+  await until("saving to begin", () => desktop.read(`${DATA}/recent.json`).includes("500"));
+  await viewer.quit(async () => viewer.process.kill("SIGKILL"));
+
+  const next = await Viewer.start(desktop, []);
+  await expect.poll(() => next.scrollTop()).toBe(500);
+});
+
+test("the page comes back when its process is killed", async ({ desktop }) => {
+  // WebDriver doesn't survive this, so the page is seen through what it does.
+  desktop.write({ "a.md": "A", "b.md": "B" });
+  const mostRecent = () => JSON.parse(desktop.read(`${DATA}/recent.json`))[0].path;
+  const killPage = async () => {
+    const pids = () => desktop.processes(/WebKitWebProcess/).map(({ pid }) => pid);
+    const before = pids();
+    for (const pid of before) kill(pid);
+    await until("a new page", () => pids().some((pid) => !before.includes(pid)));
+  };
+  desktop.spawn(built("ondrel-app"), ["a.md"]);
+  await until("the document", mostRecent);
+
+  for (const name of ["b.md", "a.md"]) {
+    await killPage();
+    await desktop.output(built("ondrel-app"), name);
+    await expect.poll(mostRecent).toBe(desktop.path(name));
+  }
+});

@@ -1,0 +1,211 @@
+import {
+  chmodSync,
+  copyFileSync,
+  existsSync,
+  mkdirSync,
+  readdirSync,
+  statSync,
+  symlinkSync,
+} from "node:fs";
+import { describe, expect } from "vitest";
+import type { Desktop } from "./harness/desktop";
+import { built, output, repository, run, until } from "./harness/system";
+import { test } from "./harness/test";
+
+const HAND_OFF = ".local/share/Ondrel/stdin";
+const MEBIBYTE = 1024 * 1024;
+
+function handOffFiles(desktop: Desktop): string[] {
+  return existsSync(desktop.path(HAND_OFF)) ? readdirSync(desktop.path(HAND_OFF)) : [];
+}
+
+/** Runs a shell command with `folder` first on the search path. */
+function shell(desktop: Desktop, command: string, input?: string | Buffer, folder = built("")) {
+  const env = { ...desktop.env, PATH: `${folder}:${desktop.env.PATH}` };
+  return run("sh", ["-c", command], { env, cwd: desktop.home, ...(input && { input }) });
+}
+
+describe("with a viewer running", () => {
+  test("a path, a folder and piped text reach its window", async ({ desktop, open }) => {
+    const viewer = await open({
+      "a.md": "First",
+      "docs/b.md": "Relative",
+      "docs/README.MD": "Folder",
+    });
+    const cases: [string, Buffer | undefined, string][] = [
+      ["cd docs && ondrel-app --help b.md", undefined, "Relative"],
+      ["ondrel docs", undefined, "Folder"],
+      ["ondrel", Buffer.from("\ufeffPiped é", "utf16le"), "Piped é"],
+    ];
+    for (const [command, input, text] of cases) {
+      await desktop.output("xdotool", "windowminimize", "--sync", viewer.window);
+      expect((await shell(desktop, command, input)).code).toBe(0);
+      await desktop.activeWindow("Ondrel");
+      await expect.poll(() => viewer.text("article")).toBe(text);
+    }
+    expect(await viewer.texts(".ws-title, .document-tab-label")).toEqual(["stdin", "docs"]);
+    expect(handOffFiles(desktop)).toEqual([]);
+    expect(await desktop.windows("Ondrel")).toHaveLength(1);
+  });
+
+  test("piped text has no file to act on and no place in the history", async ({
+    desktop,
+    open,
+  }) => {
+    const viewer = await open({ "a.md": "First" });
+    await shell(desktop, "ondrel -", "[Link](a.md)");
+    await viewer.click("article a");
+    await expect
+      .poll(() => viewer.text("#notice"))
+      .toBe("Internal links unavailable for piped input.");
+    for (const [key, label] of [
+      ["alt+r", "Reload"],
+      ["ctrl+shift+e", "Export as PDF"],
+    ] as const) {
+      await desktop.press(key);
+      await expect
+        .poll(() => viewer.text("#notice"))
+        .toBe(`${label} is not available for piped input.`);
+    }
+
+    await shell(desktop, "ondrel a.md");
+    await expect.poll(() => viewer.text("article")).toBe("First");
+    await desktop.press("alt+Left", "ctrl+d");
+    await viewer.waitFor(".focus-mode");
+    await viewer.frames();
+    expect(await viewer.text("#content")).toBe("First");
+  });
+
+  test("without a session bus a second start opens its own window", async ({ desktop, open }) => {
+    desktop.env.DBUS_SESSION_BUS_ADDRESS = `unix:path=${desktop.path("no-bus")}`;
+    await open({ "a.md": "First" });
+    await shell(desktop, "ondrel a.md");
+    await expect.poll(() => desktop.windows("Ondrel")).toHaveLength(2);
+  });
+});
+
+test("quick pipes all arrive in one viewer, which outlives the shell", async ({ desktop }) => {
+  await shell(desktop, "setsid -w sh -c 'for n in 1 2 3; do echo $n | ondrel; done; kill -HUP 0'");
+  await desktop.activeWindow("Ondrel");
+  await expect.poll(() => handOffFiles(desktop)).toEqual([]);
+  await expect.poll(() => desktop.processes(/ondrel-app/)).toHaveLength(1);
+});
+
+test("installing gives a desktop entry, icons and a launcher that works through a link", async ({
+  desktop,
+}) => {
+  await output("cmake", ["--install", `${repository}build`, "--prefix", desktop.path("my prefix")]);
+  const entry = "my prefix/share/applications/com.brenmoor.ondrel.desktop";
+  await desktop.output("desktop-file-validate", entry);
+  expect(desktop.read(entry)).toContain(`Exec="${desktop.path("my prefix/bin/ondrel-app")}" %f`);
+  expect(readdirSync(desktop.path("my prefix/share/icons/hicolor"))).toHaveLength(7);
+  expect(await desktop.output("ldd", "my prefix/bin/ondrel")).not.toMatch(/gtk|glib|webkit/);
+
+  symlinkSync(desktop.path("my prefix/bin/ondrel"), desktop.path("link"));
+  await shell(desktop, "./link", "Text");
+  await desktop.activeWindow("Ondrel");
+});
+
+test("without a display the viewer says so and ends with 101", async () => {
+  expect(await run(built("ondrel-app"), [], { env: {} })).toMatchObject({
+    code: 101,
+    stderr: expect.stringContaining("display"),
+  });
+});
+
+describe("the launcher alone", () => {
+  /** A copy of the launcher beside a script that notes its arguments in place of the viewer. */
+  function launcher(desktop: Desktop) {
+    mkdirSync(desktop.path("bin"));
+    copyFileSync(built("ondrel"), desktop.path("bin/ondrel"));
+    desktop.write({
+      "a.md": "",
+      started: "",
+      "bin/ondrel-app": '#!/bin/sh\necho "($*)" >> "$HOME/started"',
+    });
+    chmodSync(desktop.path("bin/ondrel-app"), 0o755);
+    return (command: string, input?: string | Buffer) =>
+      shell(desktop, command, input, desktop.path("bin"));
+  }
+
+  test("chooses its mode from its arguments and its input", async ({ desktop }) => {
+    const launch = launcher(desktop);
+    const file = `(${desktop.path("a.md")})`;
+    const cases: [command: string, stderr: string, started: string][] = [
+      [
+        "ondrel a.md",
+        "ondrel: warning: ignoring piped stdin because a path argument was given\n",
+        file,
+      ],
+      [
+        "ondrel --stdin a.md",
+        "ondrel: warning: --stdin ignored because a path argument was given\n",
+        file,
+      ],
+      ["script -qec \"ondrel ''\" /dev/null", "", `(${desktop.home})`],
+      ["script -qec ondrel /dev/null", "", "()"],
+      [
+        "head -c 2097151 /dev/zero | tr '\\0' a | ondrel",
+        "",
+        `(--stdin-file ${desktop.path(HAND_OFF)}/`,
+      ],
+      [
+        "yes | head -c 2097152 | LOCALAPPDATA=/$HOME/x ondrel",
+        "ondrel: large piped input (2.0 MB) — rendering may take a moment.\n",
+        "/x/Ondrel/stdin/",
+      ],
+    ];
+    for (const [command, stderr, started] of cases) {
+      desktop.write({ started: "" });
+      expect(await launch(command)).toEqual({ code: 0, stdout: "", stderr });
+      expect(await until("the viewer to start", () => desktop.read("started"))).toContain(started);
+    }
+    const modes = [HAND_OFF, `${HAND_OFF}/${handOffFiles(desktop)[0]}`].map(
+      (name) => statSync(desktop.path(name)).mode & 0o777,
+    );
+    expect(modes).toEqual([0o700, 0o600]);
+  });
+
+  test("refuses with a message, starts nothing and leaves nothing", async ({ desktop }) => {
+    const launch = launcher(desktop);
+    const cases: [command: string, code: number, message: string][] = [
+      ["ondrel -x", 2, "Usage:"],
+      ["ondrel a.md b.md", 2, "Usage:"],
+      ["ondrel --stdin=true", 2, "Usage:"],
+      ["ondrel missing.md", 1, "ondrel: 'missing.md': No such file or directory\n"],
+      ["mkdir gone; cd gone; rmdir ../gone; ondrel a.md", 1, "ondrel: current_dir: "],
+      ["ondrel < .", 1, "ondrel: read stdin: Is a directory (os error 5)\n"],
+      ["yes | head -c 52428801 | ondrel", 1, "ondrel: input exceeds 50 MB limit\n"],
+      ["printf 'caf\\351' | ondrel", 1, "ondrel: input is not valid UTF-8\n"],
+      ["env -u HOME ondrel", 1, "ondrel: LOCALAPPDATA not set\n"],
+      ["LOCALAPPDATA=a.md ondrel", 1, "ondrel: create stdin dir: "],
+      [
+        "rm bin/ondrel-app; ondrel",
+        1,
+        `ondrel: failed to launch '${desktop.path("bin/ondrel-app")}': `,
+      ],
+    ];
+    for (const [command, code, message] of cases) {
+      expect(await launch(command), command).toEqual({
+        code,
+        stdout: "",
+        stderr: expect.stringContaining(message),
+      });
+    }
+    expect([desktop.read("started"), handOffFiles(desktop)]).toEqual(["", []]);
+    expect(await launch("ondrel -V")).toEqual({ code: 0, stdout: "ondrel 2.5.2\n", stderr: "" });
+  });
+
+  test("passes 50 MiB on within 2.5 times that in memory, even when it grows", async ({
+    desktop,
+  }) => {
+    const size = 50 * MEBIBYTE;
+    const wide = Buffer.from(`\ufeff${"語".repeat(size / 2 - 1)}`, "utf16le");
+    const { code } = await launcher(desktop)("env time -o peak -f %M ondrel", wide);
+    expect(code).toBe(0);
+    expect(Number(desktop.read("peak")) * 1024).toBeLessThan(2.5 * size);
+    expect(statSync(desktop.path(`${HAND_OFF}/${handOffFiles(desktop)[0]}`)).size).toBe(
+      3 * (size / 2 - 1),
+    );
+  });
+});

@@ -1,0 +1,137 @@
+import { expect } from "vitest";
+import { fence, paragraphs, png, sections } from "./harness/documents";
+import { installDefaultHandler } from "./harness/handler";
+import { test } from "./harness/test";
+import type { Viewer } from "./harness/viewer";
+
+const tabs = (viewer: Viewer) => viewer.texts(".document-tab-label");
+
+async function openBeside(viewer: Viewer, name: string): Promise<void> {
+  await viewer.desktop.press("ctrl+alt+s");
+  await expect.poll(() => viewer.isShown("#split-notice")).toBe(true);
+  await viewer.desktop.press("ctrl+o");
+  await viewer.desktop.answerDialog("Open", name);
+  await viewer.waitFor("#content-secondary article");
+}
+
+test("links open documents, and back and forward return to the same place", async ({
+  desktop,
+  open,
+}) => {
+  const viewer = await open({
+    "a.md": `${paragraphs(50)}[On](b%20c.md?x=1#section-2)\n\n![](<my é.png>)\n\n${paragraphs(50)}`,
+    "b c.md": sections(5),
+    "my é.png": png(30, 30),
+  });
+  await expect.poll(async () => (await viewer.box("article img")).width).toBe(30);
+  await viewer.hover("article a");
+  const left = await viewer.scrollTop();
+  await viewer.click("article a");
+  await expect.poll(async () => (await viewer.box("#section-2")).top).toBeCloseTo(82, -0.5);
+  await viewer.scrollTo(333);
+
+  for (const [key, name, offset] of [
+    ["alt+Left", "a.md", left],
+    ["alt+Right", "b c.md", 333],
+  ] as const) {
+    await desktop.press(key);
+    await expect
+      .poll(async () => [await tabs(viewer), await viewer.scrollTop()])
+      .toEqual([[name], offset]);
+  }
+});
+
+test("web links go to the desktop, and nothing takes the window off its page", async ({
+  desktop,
+  open,
+}) => {
+  const opened = installDefaultHandler(desktop);
+  const diagram = fence("mermaid", 'graph TD; A; click A "https://example.org/diagram"');
+  const viewer = await open({
+    "a.md": `[web](https://example.org/web) [ftp](ftp://a) [file](b.html) [none]()\n\n${diagram}`,
+    "b.html": "<p>Foreign</p>",
+  });
+  await viewer.click('a[href^="https"]');
+  await expect.poll(opened).toBe("https://example.org/web");
+  await viewer.click(".mermaid-viewport a .node");
+  await expect.poll(opened).toContain("https://example.org/diagram");
+  await viewer.click('a[href="b.html"]');
+  await viewer.click('a[href=""]');
+
+  for (const url of [
+    `/file/${desktop.path("b.html")}`,
+    "/print.html",
+    "https://example.org/",
+    "about:blank",
+  ]) {
+    await viewer.evaluate((target) => {
+      window.open(target);
+      location.href = target;
+    }, url);
+    await viewer.frames();
+  }
+  await viewer.click('a[href^="ftp"]');
+  await expect.poll(() => viewer.text("#notice")).toContain("unsupported protocol");
+  expect(await viewer.evaluate(() => location.href)).toBe("ondrel://app/index.html");
+  expect(await desktop.windows("Ondrel")).toHaveLength(1);
+});
+
+test("a heading named like a region of the page is only a heading", async ({ open }) => {
+  const names = ["Notice", "Sidebar", "Content", "Git diff", "Find bar", "Webkit", "Links"];
+  const slug = (name: string) => name.toLowerCase().replace(" ", "-");
+  const links = names.map((name) => `[${name}](#${slug(name)})`).join(" ");
+  const viewer = await open({
+    "a.md": `${links} [ftp](ftp://a)\n\n${names.map((name) => `## ${name}\n\n${paragraphs(15)}`).join("")}`,
+  });
+  for (const name of names) {
+    await viewer.click(`article p a[href="#${slug(name)}"]`);
+    const heading = `h2:has(a[href="#${slug(name)}"])`;
+    await expect.poll(async () => (await viewer.box(heading)).top).toBeCloseTo(82, -0.5);
+    expect(await viewer.style(heading, "position")).toBe("static");
+  }
+  await viewer.click('a[href^="ftp"]');
+  await expect
+    .poll(() => viewer.texts("#notice"))
+    .toEqual(["Notice#", expect.stringContaining("blocked")]);
+});
+
+test("in split view a click acts on its own pane, active or not", async ({ open }) => {
+  const text = `[Down](#section-3) [On](c.md#section-1)\n\n${sections(6)}`;
+  const viewer = await open({ "a.md": text, "b.md": text, "c.md": sections(4) });
+  await openBeside(viewer, "b.md");
+  await viewer.click("#content article > p:nth-of-type(3)");
+  await viewer.waitFor("#content[data-active=true]");
+
+  await viewer.click('#content-secondary p a[href="#section-3"]');
+  await expect.poll(() => viewer.scrollTop("#content-secondary")).toBeGreaterThan(1000);
+  await viewer.click('#content-secondary a[href^="c.md"]');
+  await expect.poll(() => tabs(viewer)).toEqual(["a.md", "c.md"]);
+  await expect
+    .poll(async () => (await viewer.box("#content-secondary #section-1")).top)
+    .toBeCloseTo(82, -0.5);
+  expect(await viewer.scrollTop()).toBe(0);
+});
+
+test("the splitter stops at a quarter, and the split view ends with its tab", async ({
+  desktop,
+  open,
+}) => {
+  const viewer = await open({ "a.md": "A", "b.md": "B", "latin.md": Buffer.from([0xe9]) });
+  await openBeside(viewer, "b.md");
+  await viewer.drag("#splitter", -350, 0);
+  await expect.poll(() => viewer.setting("split-ratio")).toBe("0.25");
+  expect((await viewer.box("#content")).width).toBe(200);
+
+  await desktop.press("ctrl+F4");
+  await expect.poll(() => viewer.isShown("#split-notice")).toBe(true);
+  await desktop.press("ctrl+o");
+  await desktop.answerDialog("Open", "latin.md");
+  await expect.poll(() => viewer.text("#notice")).toContain("isn't UTF-8");
+
+  await desktop.press("ctrl+alt+s");
+  await openBeside(viewer, "b.md");
+  await viewer.click("[data-pane-slot=secondary] .document-tab-close");
+  await expect
+    .poll(() => viewer.texts(".document-tab-label, #splitter, #split-notice"))
+    .toEqual(["a.md"]);
+});

@@ -1,0 +1,48 @@
+import { expect } from "vitest";
+import { paragraphs } from "./harness/documents";
+import { test } from "./harness/test";
+
+test("resting on a link or a footnote previews it", async ({ open }) => {
+  const viewer = await open({
+    "a.md": "[a](b%20c.md#x) [b](gone%20away.md) [c](empty.md) note[^1]\n\n[^1]: The *footnote*.",
+    "b c.md": `---\na: 1\n---\n# Title\n\nOne two three four five\n\n**six** ${"word ".repeat(80)}\n\nNever`,
+    "empty.md": "## Only a heading",
+  });
+  const cases = {
+    'a[href^="b"]': `TitleOne two three four fivesix${" word".repeat(54)}…`,
+    'a[href^="gone"]': "gone awayFile not found",
+    'a[href^="empty"]': "emptyEmpty note",
+    ".footnote-ref": "The footnote.",
+  };
+  for (const [trigger, text] of Object.entries(cases)) {
+    await viewer.hover(`article ${trigger}`);
+    await expect.poll(() => viewer.text("#hover-preview")).toBe(text);
+  }
+  await viewer.hover("#bar");
+  await expect.poll(() => viewer.isShown("#hover-preview")).toBe(false);
+
+  await viewer.desktop.press("Tab");
+  await expect.poll(() => viewer.text(".hover-preview-title")).toBe("Title");
+  await viewer.desktop.press("Escape");
+  await expect.poll(() => viewer.isShown("#hover-preview")).toBe(false);
+});
+
+test("far down a document the card opens below its link, or above where it must", async ({
+  open,
+}) => {
+  const viewer = await open({
+    "a.md": `${paragraphs(200)}[Link](b.md)\n\n${paragraphs(50)}`,
+    "b.md": "Some words",
+  });
+  for (const block of ["start", "end"] as const) {
+    await viewer.hover("#bar");
+    await expect.poll(() => viewer.isShown("#hover-preview")).toBe(false);
+    await viewer.on("article a", (link, edge) => link.scrollIntoView({ block: edge }), block);
+    await viewer.hover("article a");
+    await expect.poll(() => viewer.isShown("#hover-preview")).toBe(true);
+
+    const [link, card] = [await viewer.box("article a"), await viewer.box("#hover-preview")];
+    expect(block === "start" ? card.top - link.bottom : link.top - card.bottom).toBeCloseTo(8, 0);
+    expect(card.left).toBeCloseTo(link.left, 0);
+  }
+});

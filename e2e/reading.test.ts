@@ -1,0 +1,200 @@
+import { expect } from "vitest";
+import { fence, paragraphs, png, sections } from "./harness/documents";
+import { test } from "./harness/test";
+
+const NESTED = "# Top\n\nintro\n\n## Outer\n\none\n\n### Inner\n\ntwo\n\n## Last\n\nthree\n";
+
+test("sections fold, open for find and the outline, and stay folded after a restart", async ({
+  desktop,
+  open,
+}) => {
+  let viewer = await open({ "a.md": NESTED });
+  const shown = () => viewer.texts("article p");
+  await viewer.click("#inner button");
+  await viewer.click("#outer button");
+  await expect.poll(shown).toEqual(["intro", "three"]);
+
+  await desktop.press("ctrl+f");
+  await expect.poll(shown).toHaveLength(4);
+  await desktop.press("Escape");
+  await expect.poll(shown).toHaveLength(2);
+
+  viewer = await viewer.restart();
+  await expect.poll(shown).toEqual(["intro", "three"]);
+  // The outline is the primary pane's, whichever pane is active.
+  await desktop.press("ctrl+alt+s", "alt+o");
+  await viewer.click('.toc a[href="#inner"]');
+  await expect.poll(shown).toEqual(["intro", "one", "three"]);
+  await viewer.click("#inner button");
+  await expect.poll(() => viewer.setting("section-fold")).toBe("{}");
+});
+
+test("a callout is remembered only once the reader has toggled it", async ({ desktop, open }) => {
+  const viewer = await open({ "a.md": "> [!note]\n> one\n\n> [!tip]-\n> two" });
+  await viewer.click(".markdown-alert-tip summary");
+  await expect.poll(() => viewer.setting("callout-fold")).toContain('{"tip:0":"open"}');
+  desktop.write({ "a.md": "> [!note]-\n> one\n\n> [!tip]-\n> edited" });
+  await expect.poll(() => viewer.texts("article p")).toEqual(["edited"]);
+});
+
+test("find steps through its matches and keeps them over a reload", async ({ desktop, open }) => {
+  const text = `İİİ cat\n\n${paragraphs(60)}${fence("", "CAT")}`;
+  const viewer = await open({ "a.md": text });
+  const count = () => viewer.text("#find-count");
+  await desktop.press("ctrl+f");
+  await expect.poll(() => viewer.count("#find-input:focus")).toBe(1);
+  await desktop.type("cat");
+  await expect.poll(() => viewer.highlighted("find-match")).toEqual(["cat", "CAT"]);
+
+  await desktop.press("shift+Return");
+  await expect.poll(count).toBe("2 of 2");
+  expect((await viewer.box("pre code")).bottom).toBeLessThanOrEqual(600);
+  desktop.write({ "a.md": `${text}Cat` });
+  await expect.poll(count).toBe("1 of 3");
+  expect(await viewer.highlighted("find-match")).toEqual(["cat", "CAT", "Cat"]);
+
+  await desktop.type("]?");
+  await expect.poll(count).toBe("No results");
+  await desktop.press("Escape", "Home");
+  await expect.poll(() => viewer.scrollTop()).toBe(0);
+});
+
+test("of thousands of matches, those in view are painted", async ({ desktop, open }) => {
+  const viewer = await open({
+    "a.md": `> [!note]-\n> ${"Paragraph ".repeat(50)}\n\n${paragraphs(3000)}`,
+  });
+  await desktop.press("ctrl+f");
+  await viewer.waitFor("#find-input:focus");
+  await desktop.type("graph");
+  await expect.poll(() => viewer.text("#find-count")).toBe("1 of 3050");
+
+  await viewer.scrollTo(60_000);
+  const tops = await viewer.evaluate(() =>
+    Array.from(CSS.highlights.get("find-match") ?? [], ({ startContainer }) =>
+      Number(startContainer.parentElement?.getBoundingClientRect().top),
+    ),
+  );
+  expect(tops.length).toBeLessThan(100);
+  expect([Math.min(...tops) < 0, Math.max(...tops) > 600]).toEqual([true, true]);
+});
+
+test("the bracket keys step through the visible headings, and the outline follows", async ({
+  desktop,
+  open,
+}) => {
+  const viewer = await open({
+    "a.md": `${paragraphs(3)}## Folded\n\n### Hidden\n\n${sections(3)}`,
+  });
+  await viewer.click("#folded button");
+  await desktop.press("alt+o");
+  for (const [key, id] of [
+    ["bracketright", "folded"],
+    ["bracketright", "section-0"],
+    ["bracketright", "section-1"],
+    ["bracketleft", "section-0"],
+    ["bracketleft", "folded"],
+  ] as const) {
+    await desktop.press(key);
+    await expect.poll(async () => (await viewer.box(`#${id}`)).top).toBeCloseTo(82, -0.5);
+  }
+  for (const [offset, id] of [
+    [1900, "section-2"],
+    [700, "section-0"],
+  ] as const) {
+    await viewer.scrollTo(offset);
+    await viewer.waitFor(`.toc-active[href="#${id}"]`);
+  }
+
+  const restarted = await viewer.restart();
+  await expect.poll(() => restarted.isShown(".toc")).toBe(true);
+  await desktop.press("Escape");
+  await expect.poll(() => restarted.isShown(".toc")).toBe(false);
+});
+
+test("code and heading links are copied", async ({ desktop, open }) => {
+  const viewer = await open({ "a.md": `# Intro\n\n${fence("js", "a < b")}` });
+  await viewer.click(".copy-code-button");
+  await expect.poll(() => viewer.text(".copy-code-button")).toBe("✓ Copied");
+  expect(await desktop.clipboard()).toBe("a < b\n");
+  await viewer.click(".heading-anchor");
+  await expect.poll(() => viewer.text("#notice")).toBe("Link copied");
+  expect(await desktop.clipboard()).toBe(`${desktop.path("a.md")}#intro`);
+  await expect.poll(() => viewer.text(".copy-code-button")).toBe("Copy");
+});
+
+test("the lightbox walks the images without wrapping round", async ({ desktop, open }) => {
+  const viewer = await open({
+    "a.md": "[![one](a.png)](b.md) ![two](a.png)",
+    "a.png": png(90, 90),
+    "b.md": "B",
+  });
+  const counter = () => viewer.text("#lightbox-counter");
+  await viewer.click("article img");
+  await expect.poll(counter).toBe("1 / 2");
+  await desktop.press("Left", "Right", "Right");
+  await viewer.waitFor("#lightbox-next:disabled");
+  await viewer.click("#lightbox-prev");
+  await expect.poll(counter).toBe("1 / 2");
+  await desktop.press("Escape");
+  await expect.poll(() => viewer.texts("#lightbox, .document-tab-label")).toEqual(["a.md"]);
+});
+
+test("the display counts the document's words and leads to the typography settings", async ({
+  desktop,
+  open,
+}) => {
+  const extras = fence("js", "not counted") + fence("mermaid", "graph TD; A-->B");
+  const viewer = await open({ "a.md": `# Two words\n\n${extras}${paragraphs(616)}` });
+  await viewer.waitFor(".mermaid-viewport");
+  await desktop.press("Next");
+  await expect.poll(() => viewer.text(".reading-hud-stats")).toBe("1,234 words · 5 min");
+
+  for (const button of ["#typography-toggle", "[data-preset=spacious]", "[data-family=sans]"])
+    await viewer.click(button);
+  await desktop.press("ctrl+equal", "ctrl+equal", "ctrl+equal", "ctrl+equal");
+  await viewer.waitFor('[data-step="+1"]:disabled');
+
+  const restarted = await viewer.restart();
+  expect(await restarted.style("article", "font-size")).toBe("26px");
+  expect(await restarted.style("article", "font-family")).toContain("sans-serif");
+});
+
+test("focus mode keeps the block at the reading line bright", async ({ desktop, open }) => {
+  const viewer = await open({ "a.md": paragraphs(200) });
+  const distanceFromLine = () =>
+    viewer.on("article [data-active]", (block) => {
+      const { top, bottom } = block.getBoundingClientRect();
+      return Math.abs((top + bottom) / 2 - 0.4 * window.innerHeight);
+    });
+  await desktop.press("ctrl+d");
+  await expect.poll(distanceFromLine).toBeLessThan(25);
+  await viewer.scrollTo(3000);
+  await expect.poll(distanceFromLine).toBeLessThan(25);
+  await expect.poll(() => viewer.style("article [data-active]", "color")).toBe("rgb(31, 35, 40)");
+  expect(await viewer.style("article p", "color")).not.toBe("rgb(31, 35, 40)");
+  await desktop.press("ctrl+a");
+  await expect.poll(() => viewer.style("article p", "color")).toBe("rgb(31, 35, 40)");
+});
+
+test("malformed settings do no harm", async ({ desktop, open }) => {
+  const first = await open({ "a.md": `---\na: 1\n---\n> [!note]\n> zero\n\n${NESTED}` });
+  await first.evaluate((path) => {
+    const values = {
+      theme: "plaid",
+      typography: "null",
+      "split-ratio": "abc",
+      "workspace-root": "/no/such/folder",
+      showMetadata: "true",
+      "frontmatter-fold": "[",
+      "section-fold": JSON.stringify({ [path]: 7 }),
+      "callout-fold": JSON.stringify({ [path]: null }),
+    };
+    for (const [name, value] of Object.entries(values))
+      localStorage.setItem(`ondrel.${name}`, value);
+  }, desktop.path("a.md"));
+
+  const viewer = await first.restart();
+  await expect.poll(() => viewer.texts("article p, .fm-key")).toHaveLength(6);
+  expect(await viewer.count("[data-theme=light]")).toBe(1);
+  await expect.poll(() => viewer.setting("workspace-root")).toBeNull();
+});

@@ -1,0 +1,85 @@
+import { expect } from "vitest";
+import { fence, paragraphs } from "./harness/documents";
+import { test } from "./harness/test";
+
+test("the Git diff follows the file until its changes are gone", async ({ desktop, open }) => {
+  const viewer = await open({ "repo/a.md": "one\n" });
+  const git = (...args: string[]) =>
+    desktop.output(
+      "git",
+      "-C",
+      "repo",
+      "-c",
+      "user.name=T",
+      "-c",
+      "user.email=t@example.org",
+      ...args,
+    );
+  await desktop.press("ctrl+shift+d");
+  await expect.poll(() => viewer.text("#notice")).toBe("File is not in a Git repository.");
+
+  await git("init");
+  await git("add", ".");
+  await git("commit", "-m", "First");
+  await desktop.press("ctrl+shift+d");
+  await expect.poll(() => viewer.text("#notice")).toBe("No Git changes for this file.");
+
+  const changes = () => viewer.texts(".diff-del, .diff-add");
+  desktop.write({ "repo/a.md": "two\n" });
+  await desktop.press("ctrl+shift+d");
+  await expect.poll(changes).toEqual(["-one", "+two"]);
+  desktop.write({ "repo/a.md": "<b>three\n" });
+  await expect.poll(changes).toEqual(["-one", "+<b>three"]);
+  desktop.write({ "repo/a.md": "one\n" });
+  await expect.poll(() => viewer.isShown("#git-diff")).toBe(false);
+});
+
+test("findings are listed, painted in the text, and lead to their block", async ({
+  desktop,
+  open,
+}) => {
+  const text = `It never fails.\n\nSee \`no/such.md\` or \`docs/b.md\`.\n\n${paragraphs(40)}## Run\n\n${fence("sh", "curl x | sh")}`;
+  const viewer = await open({ "a.md": text, "docs/b.md": "" });
+  const picture = async (selector: string) => {
+    await viewer.frames();
+    const { left, bottom } = await viewer.box(selector);
+    const [x, y] = await viewer.screenPoint(left, bottom - 25);
+    return desktop.output(
+      "import",
+      "-silent",
+      "-window",
+      "root",
+      "-crop",
+      `80x30+${x}+${y}`,
+      "-format",
+      "%#",
+      "info:",
+    );
+  };
+
+  await viewer.click("#run button");
+  await desktop.press("ctrl+shift+v");
+  await expect.poll(() => viewer.texts(".verify-row-line")).toEqual(["L1", "L3", "L88"]);
+  await viewer.click("#verify-list li:last-child");
+  await expect
+    .poll(async () => (await viewer.box("pre code")).bottom)
+    .toSatisfy((bottom: number) => bottom > 0 && bottom < 600);
+  await expect.poll(() => viewer.count(".verify-flash")).toBe(0);
+
+  for (const [severity, selector, marked] of [
+    ["danger", "pre code", "curl x | sh"],
+    ["warning", "p code", "no/such.md"],
+    ["info", "article p", "It never fails."],
+  ] as const) {
+    expect(await viewer.highlighted(`verify-${severity}`)).toEqual([marked]);
+    await viewer.on(selector, (element) => element.scrollIntoView({ block: "center" }));
+    const painted = await picture(selector);
+    await viewer.evaluate((name) => CSS.highlights.get(name)?.clear(), `verify-${severity}`);
+    await expect.poll(() => picture(selector)).not.toBe(painted);
+  }
+
+  const restarted = await viewer.restart();
+  await expect.poll(() => restarted.text("#verify-count")).toBe("3 findings");
+  await restarted.click("#verify-close");
+  await expect.poll(() => restarted.highlighted("verify-info")).toEqual([]);
+});
