@@ -1,3 +1,5 @@
+import { delay } from "./timer";
+
 type Attributes = Record<string, string | number | boolean>;
 type Child = Node | string | null | false;
 
@@ -58,6 +60,12 @@ export function nextFrame(): Promise<number> {
   return new Promise(requestAnimationFrame);
 }
 
+/** Resolves after the next frame has been drawn, or soon in a window that draws none. */
+export async function painted(): Promise<void> {
+  await Promise.race([nextFrame(), delay(100)]);
+  await delay(0);
+}
+
 /** Resolves when the image has loaded or failed to. */
 export function imageSettled(image: HTMLImageElement): Promise<unknown> {
   if (image.complete) return Promise.resolve();
@@ -65,6 +73,10 @@ export function imageSettled(image: HTMLImageElement): Promise<unknown> {
     image.addEventListener("load", resolve, { once: true });
     image.addEventListener("error", resolve, { once: true });
   });
+}
+
+export function imagesSettled(root: ParentNode): Promise<unknown> {
+  return Promise.all(Array.from(root.querySelectorAll("img"), imageSettled));
 }
 
 /** Reports changes from now on. A `details` that starts open fires `toggle` by itself. */

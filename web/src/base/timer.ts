@@ -11,3 +11,7 @@ export class Timer {
     clearTimeout(this.#id);
   }
 }
+
+export function delay(ms: number): Promise<void> {
+  return new Promise((resolve) => setTimeout(resolve, ms));
+}

@@ -7,6 +7,9 @@ import { parseMarkdown, renderTokens } from "./markdown/pipeline";
 import type { Token } from "./markdown/tokens";
 import { sanitizeHtml } from "./sanitize";
 
+const LONG_DOCUMENT = 150_000;
+const OPENING_LENGTH = 8000;
+
 /** The tokens of a document's text, front matter aside. */
 export function parseBody(content: string): Token[] {
   return parseMarkdown(splitFrontMatter(content).body);
@@ -24,6 +27,13 @@ export async function buildArticle({ content, root, path }: OpenedDocument) {
     sanitizeHtml(await renderTokens(tokens)),
   );
   return { article, tokens };
+}
+
+/** The first screenful or so of a long text, in whole blocks. Nothing for a short one. */
+export function openingOf(content: string): string {
+  if (content.length < LONG_DOCUMENT) return "";
+  const start = content.slice(0, OPENING_LENGTH);
+  return start.slice(0, Math.max(start.lastIndexOf("\n\n"), start.lastIndexOf("\n\r\n"), 0));
 }
 
 export function articleIn(container: Element): HTMLElement | null {

@@ -1,7 +1,9 @@
+import { imagesSettled, painted } from "../base/dom";
 import { Latest } from "../base/latest";
+import { delay } from "../base/timer";
 import type { PaneState } from "../host/store";
 import type { OpenedDocument } from "../host/types";
-import { buildArticle } from "./article";
+import { buildArticle, openingOf } from "./article";
 import { renderDiagrams } from "./diagrams/render";
 import { friendlyErrorMessage } from "./errors";
 import { installLinkHandler } from "./link-clicks";
@@ -11,6 +13,8 @@ import { ScrollKeeper } from "./scroll-keeper";
 
 /** Dispatched on a pane's container at the end of every render, whatever it showed. */
 export const RENDERED_EVENT = "ondrel:rendered";
+
+const OPENING_IMAGES_MS = 100;
 
 interface PaneRenderRecord {
   readonly container: HTMLElement;
@@ -65,7 +69,32 @@ function showPlaceholder(record: PaneRenderRecord, view: HTMLElement, path: stri
   record.scroll.aim(null);
   record.aimedPath = path;
   show(record, view, null);
+}
+
+function startsAtTop({ scroll, lastRenderedPath }: PaneRenderRecord, { path }: OpenedDocument) {
+  return (
+    path !== lastRenderedPath &&
+    scroll.target !== null &&
+    "offset" in scroll.target &&
+    scroll.target.offset === 0
+  );
+}
+
+/** A long document takes a second or more, in which the reader can begin on its first page. */
+async function showOpening(
+  record: PaneRenderRecord,
+  document: OpenedDocument,
+  isCurrent: () => boolean,
+): Promise<void> {
+  const content = openingOf(document.content);
+  if (!content) return;
+  const { article } = await buildArticle({ ...document, content });
+  if (!isCurrent()) return;
+  show(record, article, null);
   record.container.scrollTop = 0;
+  record.scroll.aim(null);
+  await Promise.race([imagesSettled(article), delay(OPENING_IMAGES_MS)]);
+  await painted();
 }
 
 // What the pane shows stays until its successor is ready, so a reload neither flickers nor loses
@@ -78,6 +107,7 @@ async function renderDocument(
   aimScroll(record, document);
   // One action can change the store twice; only the last change is worth parsing for.
   await Promise.resolve();
+  if (isCurrent() && startsAtTop(record, document)) await showOpening(record, document, isCurrent);
   if (!isCurrent()) return;
   const { article, tokens } = await buildArticle(document);
   const diagrams = renderDiagrams(article, paneNameOf(record.container), document.root, isCurrent);

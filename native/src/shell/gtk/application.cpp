@@ -8,6 +8,7 @@
 #include "shell/gtk/file_watcher.h"
 #include "shell/gtk/main_window.h"
 #include "shell/gtk/opener.h"
+#include "shell/gtk/rendering.h"
 #include "shell/gtk/single_instance.h"
 #include "shell/one_shot.h"
 #include "shell/task_threads.h"
@@ -22,6 +23,7 @@ public:
     Result<void> run(std::span<const std::string> arguments, const Handlers& handlers) override {
         // A peer that has gone away is an error to report, not a reason to die.
         std::signal(SIGPIPE, SIG_IGN);
+        prefer_software_rendering();
         g_set_prgname(std::string(m_context.program_name).c_str());
         g_set_application_name(std::string(m_context.product_name).c_str());
 

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "shell/gtk/glib.h"
+#include "shell/gtk/rendering.h"
 
 namespace ondrel::shell::gtk {
 namespace {
@@ -15,8 +16,10 @@ std::string file_uri(const Path& path) {
 } // namespace
 
 Result<void> open_url(const std::string& url) {
+    const Ref<GAppLaunchContext> launch(g_app_launch_context_new());
+    withhold_rendering_preference(launch.get());
     ErrorSlot error;
-    if (!g_app_info_launch_default_for_uri(url.c_str(), nullptr, error.out()))
+    if (!g_app_info_launch_default_for_uri(url.c_str(), launch.get(), error.out()))
         return fail(error.text());
     return {};
 }

@@ -23,9 +23,11 @@ const hide = new Timer();
 
 /** The primary pane shows a document with words. */
 let active = false;
+let isCounted = false;
 let pinned = false;
 
 function updateStats(): void {
+  isCounted = true;
   const article = paneArticle("primary");
   const count = article ? words(textWithout(article, UNCOUNTED)).length : 0;
   const minutes = Math.max(1, Math.round(count / WORDS_PER_MINUTE));
@@ -34,7 +36,14 @@ function updateStats(): void {
   if (!active) hud.classList.remove("visible");
 }
 
+/** Counting waits until the display is wanted, so that it doesn't hold up the document. */
+function forgetStats(): void {
+  isCounted = false;
+  if (hud.classList.contains("visible")) updateStats();
+}
+
 function show(): void {
+  if (!isCounted) updateStats();
   if (!active) return;
   if (hud.hidden) {
     hud.hidden = false;
@@ -55,6 +64,6 @@ export function unpinReadingHud(): void {
 }
 
 export function initReadingHud(): void {
-  onRendered("primary", updateStats);
+  onRendered("primary", forgetStats);
   paneContainer("primary").addEventListener("scroll", show, { passive: true });
 }
