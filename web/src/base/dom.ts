@@ -75,10 +75,6 @@ export function imageSettled(image: HTMLImageElement): Promise<unknown> {
   });
 }
 
-export function imagesSettled(root: ParentNode): Promise<unknown> {
-  return Promise.all(Array.from(root.querySelectorAll("img"), imageSettled));
-}
-
 /** Reports changes from now on. A `details` that starts open fires `toggle` by itself. */
 export function onUserToggle(details: HTMLDetailsElement, listener: (open: boolean) => void): void {
   let open = details.open;

@@ -1,4 +1,6 @@
-import { el } from "../base/dom";
+import { el, imageSettled } from "../base/dom";
+import { delay } from "../base/timer";
+import { isAssetUrl } from "../host/bridge";
 import type { OpenedDocument } from "../host/types";
 import { buildFrontMatterCard, isMetadataShown } from "./front-matter/card";
 import { splitFrontMatter } from "./front-matter/split";
@@ -9,10 +11,18 @@ import { sanitizeHtml } from "./sanitize";
 
 const LONG_DOCUMENT = 150_000;
 const OPENING_LENGTH = 8000;
+const LONGEST_WAIT_FOR_IMAGES_MS = 100;
 
 /** The tokens of a document's text, front matter aside. */
 export function parseBody(content: string): Token[] {
   return parseMarkdown(splitFrontMatter(content).body);
+}
+
+function localImagesSettled(article: HTMLElement): Promise<unknown> {
+  const images = [...article.querySelectorAll("img")];
+  return Promise.all(
+    images.filter((image) => isAssetUrl(image.getAttribute("src") ?? "")).map(imageSettled),
+  );
 }
 
 /** The document as an element that isn't in the page yet. Its diagram blocks are still empty. */
@@ -26,6 +36,8 @@ export async function buildArticle({ content, root, path }: OpenedDocument) {
     buildFrontMatterCard({ data, error, path, visible: isMetadataShown() }),
     sanitizeHtml(await renderTokens(tokens)),
   );
+  // With their sizes known, the first layout is the last, and a reload doesn't flicker.
+  await Promise.race([localImagesSettled(article), delay(LONGEST_WAIT_FOR_IMAGES_MS)]);
   return { article, tokens };
 }
 

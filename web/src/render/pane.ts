@@ -1,6 +1,5 @@
-import { imagesSettled, painted } from "../base/dom";
+import { painted } from "../base/dom";
 import { Latest } from "../base/latest";
-import { delay } from "../base/timer";
 import type { PaneState } from "../host/store";
 import type { OpenedDocument } from "../host/types";
 import { buildArticle, openingOf } from "./article";
@@ -13,8 +12,6 @@ import { ScrollKeeper } from "./scroll-keeper";
 
 /** Dispatched on a pane's container at the end of every render, whatever it showed. */
 export const RENDERED_EVENT = "ondrel:rendered";
-
-const OPENING_IMAGES_MS = 100;
 
 interface PaneRenderRecord {
   readonly container: HTMLElement;
@@ -93,7 +90,6 @@ async function showOpening(
   show(record, article, null);
   record.container.scrollTop = 0;
   record.scroll.aim(null);
-  await Promise.race([imagesSettled(article), delay(OPENING_IMAGES_MS)]);
   await painted();
 }
 

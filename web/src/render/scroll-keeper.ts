@@ -1,4 +1,4 @@
-import { imagesSettled, nextFrame } from "../base/dom";
+import { imageSettled, nextFrame } from "../base/dom";
 import { findAnchor, scrollToTop } from "./anchors";
 
 type ScrollTarget = { offset: number } | { anchor: string };
@@ -46,7 +46,7 @@ export class ScrollKeeper {
   async releaseWhenSettled(article: HTMLElement): Promise<void> {
     // Fonts only begin to load once a layout has asked for them.
     await nextFrame();
-    await imagesSettled(article);
+    await Promise.all(Array.from(article.querySelectorAll("img"), imageSettled));
     await nextFrame();
     await document.fonts.ready;
     await nextFrame();

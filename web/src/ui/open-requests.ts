@@ -11,8 +11,9 @@ import { onOpenPath } from "../host/events";
 import { getState, type PaneName, setActivePane, setPaneDocument } from "../host/store";
 import type { OpenRequest } from "../host/types";
 import { showNotice } from "../render/notice";
+import { whenRendered } from "../render/pane";
 import { clearHistory, navigate, navigations, showPaneError } from "./history";
-import { offerFocusToActivePane } from "./panes";
+import { offerFocusToActivePane, paneContainer } from "./panes";
 import { openWorkspace } from "./workspace/sidebar";
 
 const MEBIBYTE = 1024 * 1024;
@@ -66,6 +67,9 @@ async function openInitialDocument(): Promise<void> {
 /** Handles requests one after the other, the initial one first, so that the last one stays. */
 export function initOpenRequests(): void {
   let handled = openInitialDocument();
+  void handled
+    .then(() => whenRendered(paneContainer("primary")))
+    .finally(() => document.body.classList.remove("starting"));
   void onOpenPath((request) => {
     handled = handled.catch(reportError).then(() => handleOpenRequest(request));
   });
