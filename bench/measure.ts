@@ -1,6 +1,7 @@
 import { readFileSync } from "node:fs";
 import { setTimeout as pause } from "node:timers/promises";
 import type { Desktop } from "../e2e/harness/desktop";
+import { until } from "../e2e/harness/system";
 
 export interface Figure {
   name: string;
@@ -38,13 +39,22 @@ export async function sideBySide(
   return { value: median(values), base: median(bases) };
 }
 
-/** The proportional set size of the window's processes, once they have had time to come to rest. */
-export async function restingMegabytes(desktop: Desktop): Promise<number> {
-  await pause(2000);
-  const kilobytes = desktop
+function sumOverProcesses(desktop: Desktop, file: string, read: (text: string) => number): number {
+  return desktop
     .processes(VIEWER_PROCESSES)
-    .map(({ pid }) =>
-      Number(/^Pss: +(\d+)/m.exec(readFileSync(`/proc/${pid}/smaps_rollup`, "utf8"))?.[1]),
-    );
-  return kilobytes.reduce((sum, size) => sum + size) / 1024;
+    .reduce((sum, { pid }) => sum + read(readFileSync(`/proc/${pid}/${file}`, "utf8")), 0);
+}
+
+/** The proportional set size of the window's processes, after two seconds of being nearly idle. */
+export async function restingMegabytes(desktop: Desktop): Promise<number> {
+  const busyMs = () => sumOverProcesses(desktop, "schedstat", Number.parseFloat) / 1e6;
+  await until("the window to come to rest", async () => {
+    const before = busyMs();
+    await pause(2000);
+    return busyMs() - before < 200;
+  });
+  return (
+    sumOverProcesses(desktop, "smaps_rollup", (text) => Number(/^Pss: +(\d+)/m.exec(text)?.[1])) /
+    1024
+  );
 }

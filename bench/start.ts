@@ -36,28 +36,38 @@ async function startOnce(desktop: Desktop, program: string, argument: string) {
   return { time, memory };
 }
 
-/** From the start of the process until the document, which begins with an image, is on screen. */
+/** A long document shows its first page early, so this is the figure for all of it. */
+function resumeAtEnd(desktop: Desktop, name: string) {
+  const recents = [{ path: desktop.path(name), scroll: 10_000_000 }];
+  desktop.write({ ".config/com.brenmoor.ondrel/recent.json": JSON.stringify(recents) });
+  return startOnce(desktop, "ondrel-app", name);
+}
+
+/** From the start of the process until an image in the document is on the screen. */
 export async function start(desktop: Desktop): Promise<Figure[]> {
   desktop.write({
-    "marker.png": png(600, 300, MAGENTA),
+    "marker.png": png(600, 450, MAGENTA),
     "small.md": `![](marker.png)\n\n${generateDocument(SMALL)}`,
     "large.md": `![](marker.png)\n\n${generateDocument(LARGE)}`,
+    "resumed.md": `${generateDocument(LARGE)}![](marker.png)`,
   });
   const round = async () => ({
     base: await startOnce(desktop, "bare-window", `file://${desktop.path("marker.png")}`),
     small: await startOnce(desktop, "ondrel-app", "small.md"),
     large: await startOnce(desktop, "ondrel-app", "large.md"),
+    resumed: await resumeAtEnd(desktop, "resumed.md"),
   });
   const rounds: Awaited<ReturnType<typeof round>>[] = [];
   while (rounds.length < ROUNDS) rounds.push(await round());
 
-  const compare = (size: "small" | "large", what: "time" | "memory") => ({
+  const compare = (size: "small" | "large" | "resumed", what: "time" | "memory") => ({
     value: median(rounds.map((measured) => measured[size][what])),
     base: median(rounds.map((measured) => measured.base[what])),
   });
   return [
     { name: "start, 25 KB", ...compare("small", "time"), unit: "ms", reach: 1.4 },
     { name: "start, 1.2 MB", ...compare("large", "time"), unit: "ms", reach: 3.5 },
+    { name: "start, 1.2 MB, at its end", ...compare("resumed", "time"), unit: "ms", reach: 3.5 },
     { name: "memory, 25 KB", ...compare("small", "memory"), unit: "MB", reach: 1.4 },
     { name: "memory, 1.2 MB", ...compare("large", "memory"), unit: "MB", reach: 2.5 },
   ];

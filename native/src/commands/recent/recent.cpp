@@ -14,8 +14,9 @@ void save(const Recents& recents) {
 
 } // namespace
 
-Recents::Recents(const std::optional<Path>& recent_file)
-    : file(recent_file), entries(file ? load_recents(*file) : std::vector<RecentEntry>()) {}
+Recents::Recents(std::optional<Path> recent_file)
+    : file(std::move(recent_file)),
+      entries(file ? load_recents(*file) : std::vector<RecentEntry>()) {}
 
 void add_recent(Recents& recents, const std::string& path) {
     const double scroll = recent_scroll_for(recents, path).value_or(0);

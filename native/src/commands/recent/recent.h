@@ -12,7 +12,7 @@ namespace ondrel {
 /// The documents opened last, most recent first. Every change is saved at once.
 struct Recents {
     /// Loads the list. Without a file it starts empty and lives in memory only.
-    explicit Recents(const std::optional<Path>& recent_file);
+    explicit Recents(std::optional<Path> recent_file);
 
     std::optional<Path> file;
     Guarded<std::vector<RecentEntry>> entries;
