@@ -122,5 +122,15 @@ TEST(DevTools, ASilentOrDeadBrowserFailsTheCall) {
     EXPECT_THAT(devtools.call("A.b", Json::object()).error(), HasSubstr("ended"));
 }
 
+TEST(DevTools, WritingToABrowserThatNoLongerReadsFailsTheCall) {
+    std::array<int, 2> ends{};
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, ends.data()), 0);
+    const os::Descriptor browser(ends[1]);
+    ::shutdown(browser.number(), SHUT_RD);
+    shell::chromium::DevTools devtools(os::Descriptor{ends[0]}, {[](auto&, auto&) {}, [] {}});
+
+    EXPECT_THAT(devtools.call("A.b", Json::object()).error(), HasSubstr("ended"));
+}
+
 } // namespace
 } // namespace ondrel

@@ -3,11 +3,26 @@
 #include <cerrno>
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include "os/system_error.h"
 
 namespace ondrel::os {
+namespace {
+
+Result<void> write_all(std::string_view bytes, const auto& write_some) {
+    while (!bytes.empty()) {
+        const ssize_t count = write_some(bytes.data(), bytes.size());
+        if (count >= 0)
+            bytes.remove_prefix(static_cast<std::size_t>(count));
+        else if (errno != EINTR)
+            return fail(last_error_text());
+    }
+    return {};
+}
+
+} // namespace
 
 Descriptor::~Descriptor() {
     if (m_number >= 0)
@@ -25,14 +40,15 @@ Result<std::size_t> Descriptor::read(std::span<char> buffer) const {
 }
 
 Result<void> Descriptor::write(std::string_view bytes) const {
-    while (!bytes.empty()) {
-        const ssize_t count = ::write(m_number, bytes.data(), bytes.size());
-        if (count >= 0)
-            bytes.remove_prefix(static_cast<std::size_t>(count));
-        else if (errno != EINTR)
-            return fail(last_error_text());
-    }
-    return {};
+    return write_all(bytes, [this](const char* data, std::size_t size) {
+        return ::write(m_number, data, size);
+    });
+}
+
+Result<void> Descriptor::send(std::string_view bytes) const {
+    return write_all(bytes, [this](const char* data, std::size_t size) {
+        return ::send(m_number, data, size, MSG_NOSIGNAL);
+    });
 }
 
 Descriptor standard_input() {

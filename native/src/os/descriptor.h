@@ -26,6 +26,8 @@ public:
     /// The number of bytes read into `buffer`; 0 at the end of the input.
     [[nodiscard]] Result<std::size_t> read(std::span<char> buffer) const;
     [[nodiscard]] Result<void> write(std::string_view bytes) const;
+    /// Writes to a socket. If its other end is closed, that is an error and not a fatal signal.
+    [[nodiscard]] Result<void> send(std::string_view bytes) const;
 
 private:
     int m_number = -1;

@@ -58,7 +58,7 @@ void DevTools::write_messages(const std::stop_token& stop) {
         const std::string message = std::move(m_outbox.front());
         m_outbox.pop_front();
         lock.unlock();
-        if (!m_socket.write(message))
+        if (!m_socket.send(message))
             return close();
         lock.lock();
     }
