@@ -20,7 +20,8 @@ test("a diagram pans, zooms and resets in its place", async ({ open }) => {
   const svg = ".mermaid-viewport > svg";
   await viewer.hover(svg);
   const home = await viewer.box(svg);
-  expect(home.left + home.width / 2).toBeCloseTo(400, -1);
+  const frame = await viewer.box(".mermaid-viewport");
+  expect(home.left - frame.left).toBeCloseTo(frame.right - home.right, -1);
 
   await viewer.drag(".mermaid-viewport", 40, 10);
   await expect.poll(async () => (await viewer.box(svg)).left).toBeCloseTo(home.left + 40);
