@@ -18,6 +18,10 @@ export class ScrollKeeper {
   constructor(container: HTMLElement) {
     this.#container = container;
     container.addEventListener("scroll", () => this.#yieldToReader(), { passive: true });
+    // Keys and the wheel scroll smoothly, and their first steps look like our own offset.
+    for (const type of ["keydown", "wheel", "mousedown", "touchstart"]) {
+      container.addEventListener(type, () => this.#article && this.aim(null), { passive: true });
+    }
   }
 
   get target(): ScrollTarget | null {
