@@ -99,8 +99,14 @@ test("in split view a click acts on its own pane, active or not", async ({ open 
   const text = `[Down](#section-3) [On](c.md#section-1)\n\n${sections(6)}`;
   const viewer = await open({ "a.md": text, "b.md": text, "c.md": sections(4) });
   await openBeside(viewer, "b.md");
+  await viewer.evaluate(() => {
+    for (const article of document.querySelectorAll("article")) article.dataset.kept = "";
+  });
   await viewer.click("#content article > p:nth-of-type(3)");
   await viewer.waitFor("#content[data-active=true]");
+  await viewer.frames();
+  // Only the marks follow the active pane; neither document is built again.
+  expect(await viewer.count("article[data-kept]")).toBe(2);
 
   await viewer.click('#content-secondary p a[href="#section-3"]');
   await expect.poll(() => viewer.scrollTop("#content-secondary")).toBeGreaterThan(1000);
