@@ -132,17 +132,27 @@ test("a Word file holds all the text and only the document's own images", async 
 });
 
 test("a saved page stands on its own and scrolls in a browser", async ({ desktop, open }) => {
-  const viewer = await open({ "tour.md": TOUR, "pics/a b.png": PICTURE });
+  const mark =
+    '<svg xmlns="http://www.w3.org/2000/svg" width="40" height="20"><rect width="40" height="20"/></svg>';
+  const more = `\n\n![](pics/mark.svg) ![secret](${desktop.path("key.png")})\n`;
+  const viewer = await open({
+    "docs/tour.md": TOUR + more,
+    "docs/pics/a b.png": PICTURE,
+    "docs/pics/mark.svg": mark,
+    "key.png": "SECRET",
+  });
   await viewer.click(".mermaid-viewport .node", 2);
   await viewer.waitFor("#mermaid-fullscreen-canvas svg");
   await exportWith(viewer, "ctrl+shift+h", "out.html", "Saved as HTML");
 
   const html = desktop.read("out.html");
   expect(html).toContain("<title>Field notes</title>");
-  expect(html.slice(html.indexOf("<body>"))).not.toMatch(/ data-|copy-code-button|\/file\//);
-  const probe = `<script>onload = () => document.title = [
-    getComputedStyle(document.body).overflowY, document.documentElement.scrollHeight > innerHeight,
-    document.images[0].naturalWidth, document.querySelectorAll(".mermaid-block .node").length]</script>`;
+  expect(html.slice(html.indexOf("<body>"))).not.toMatch(/ data-|copy-code-button|\/file\/|SECRET/);
+  expect(html.match(/src="data:image\/(png|svg\+xml);base64,/g)).toHaveLength(2);
+  const probe = `<script>onload = () => { scrollTo(0, 600); document.title = [
+    getComputedStyle(document.body).overflowY, scrollY,
+    ...[...document.images].map((image) => image.naturalWidth),
+    document.querySelectorAll(".mermaid-block .node").length] }</script>`;
   desktop.write({ "probe.html": html + probe });
   const sandbox = process.getuid?.() === 0 ? ["--no-sandbox"] : [];
   const offline = ["--disable-background-networking", "--host-resolver-rules=MAP * ~NOTFOUND"];
@@ -156,7 +166,7 @@ test("a saved page stands on its own and scrolls in a browser", async ({ desktop
       "--dump-dom",
       desktop.path("probe.html"),
     ),
-  ).toContain("<title>visible,true,300,3</title>");
+  ).toContain("<title>visible,600,300,40,0,3</title>");
 });
 
 test("a read-only destination is refused and kept", async ({ desktop, open }) => {

@@ -24,8 +24,12 @@ void answer_request(WebKitURISchemeRequest* request, gpointer assets) {
         stream_of(asset).get(), static_cast<gint64>(asset.bytes().size())));
     webkit_uri_scheme_response_set_status(response.get(), static_cast<guint>(asset.status),
                                           nullptr);
-    webkit_uri_scheme_response_set_content_type(response.get(),
-                                                std::string(asset.content_type).c_str());
+    const std::string content_type(asset.content_type);
+    webkit_uri_scheme_response_set_content_type(response.get(), content_type.c_str());
+    // Without the header too, `fetch` sees no type, and a saved page would embed images untyped.
+    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    soup_message_headers_replace(headers, "Content-Type", content_type.c_str());
+    webkit_uri_scheme_response_set_http_headers(response.get(), headers);
     webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
 
