@@ -177,11 +177,17 @@ test("a read-only destination is refused and kept", async ({ desktop, open }) =>
 });
 
 test("printing gives the whole document and nothing of the viewer", async ({ desktop, open }) => {
-  const text = `## Folded\n\nInside\n\n## Rest\n\n> [!note]-\n> Tucked away\n\n${paragraphs(120)}`;
+  const code = fence("js", "const tide = 1;");
+  const text = `## Folded\n\nInside\n\n## Rest\n\n> [!note]-\n> Tucked away\n\n${code}${paragraphs(120)}`;
   const viewer = await open({ "a.md": text });
   await viewer.click("#folded button");
   await desktop.press("ctrl+shift+v");
   await expect.poll(() => viewer.isShown("#verify-panel")).toBe(true);
+  const theme = () => viewer.evaluate(() => document.documentElement.dataset.theme);
+  for (let shown = await theme(); shown !== "dark"; ) {
+    await desktop.press("alt+t");
+    shown = await until("the next theme", async () => (await theme()) !== shown && theme());
+  }
   await viewer.quit();
 
   // WebKit doesn't print under WebDriver, so this viewer runs without.
@@ -201,4 +207,9 @@ test("printing gives the whole document and nothing of the viewer", async ({ des
   const printed = await until("the print", () => desktop.output("pdftotext", "output.pdf", "-"));
   for (const piece of ["Inside", "Tucked away", "Paragraph 119."]) expect(printed).toContain(piece);
   expect(printed).not.toMatch(/a\.md|Verify|#/);
+  // The keyword "const" takes the light theme's colour on paper, not the dark theme's.
+  await desktop.output("pdftoppm", "-r", 150, "-f", 1, "-l", 1, "-png", "output.pdf", "page");
+  const colours = await desktop.output("convert", "page-1.png", "-format", "%c", "histogram:info:");
+  expect(colours).toContain("#D73A49");
+  expect(colours).not.toContain("#FF7B72");
 });
