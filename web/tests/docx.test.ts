@@ -39,6 +39,7 @@ test.each([
   ["- a\n  - b\n\n  c", ["ul(a/• b/c)"]],
   ["> # a\n> > b\n>\n> c\n>\n> |d|e|\n> |-|-|\n> |f|g|", ["blockquote *a*/b/c/d | e/f | g"]],
   ["> [!tip]\n> - a\n> - b", ["blockquote *Tip*/• a/• b"]],
+  ["> [!note] N\n> ## a\n> ```\n> b\n> ```", ["blockquote *N*/*a*/`b`"]],
   ["|a|b|\n|-|-|\n|c||", ["a,b;c,"]],
   ["a[^n]\n\n[^n]: b\n\n        c", ["paragraph a[1]", "hr", "paragraph [1] b/`c`"]],
 ])("%j becomes %j", (text, expected) => {
