@@ -10,22 +10,26 @@ namespace {
 using namespace testing;
 
 struct ScriptedWindow : shell::ExportWindow {
-    explicit ScriptedWindow(std::string result) : answer(std::move(result)) {}
+    ScriptedWindow(std::string result, Guarded<std::string>& log)
+        : answer(std::move(result)), calls(log) {}
 
-    Result<InputJson> call_devtools_method(std::string_view, const Json&) override {
+    Result<InputJson> call_devtools_method(std::string_view method,
+                                           const Json& parameters) override {
+        calls.with([&](std::string& all) { all += std::string(method) + json_text(parameters); });
         return parse_json(answer);
     }
 
     std::string answer;
+    Guarded<std::string>& calls;
 };
 
 struct PdfExport : Host {
     /// Returns once the export is waiting for its page.
     shell::OneShot<std::string> begin(const std::string& answer = R"({"data": "UERG"})") {
         const shell::OneShot<bool> opened;
-        desktop.export_window = [=](auto&) {
+        desktop.export_window = [=, this](auto&) {
             opened.send(true);
-            return std::make_unique<ScriptedWindow>(answer);
+            return std::make_unique<ScriptedWindow>(answer, devtools_calls);
         };
         auto reply = start(message("export_pdf", paths));
         EXPECT_TRUE(opened.wait_for(std::chrono::minutes(1)));
@@ -53,6 +57,7 @@ struct PdfExport : Host {
     }
 
     const Json paths{{"srcPath", write("a.md")}, {"dstPath", write("a.pdf", "old")}};
+    Guarded<std::string> devtools_calls;
 };
 
 TEST_F(PdfExport, RunsOneAtATime) {
@@ -62,6 +67,12 @@ TEST_F(PdfExport, RunsOneAtATime) {
     call("print_ready");
     EXPECT_EQ(await(reply).dump(), R"({"value":{"partial":false,"bytes":3}})");
     EXPECT_EQ(read("a.pdf"), "PDF");
+    EXPECT_EQ(devtools_calls.copy(),
+              R"(Page.printToPDF{"displayHeaderFooter":false,"generateDocumentOutline":true,)"
+              R"("generateTaggedPDF":true,"landscape":false,"marginBottom":0.5,"marginLeft":0.6,)"
+              R"("marginRight":0.6,"marginTop":0.5,"paperHeight":11.69,"paperWidth":8.27,)"
+              R"("preferCSSPageSize":true,"printBackground":true,"scale":1.0,)"
+              R"("transferMode":"ReturnAsBase64"})");
     EXPECT_EQ(error_of("take_print_job"), "no print job pending");
     EXPECT_EQ(error_of("print_ready"), "no pending print_ready sender");
 }
