@@ -1,0 +1,65 @@
+#include <glib.h>
+
+#include "sandbox.h"
+#include "shell/gtk/file_watcher.h"
+
+namespace ondrel::shell::gtk {
+namespace {
+
+namespace fs = std::filesystem;
+using FileWatcher = Sandbox;
+
+constexpr auto debounce = std::chrono::milliseconds(250);
+
+/// Runs the main loop until `done` holds; false when ten seconds pass first.
+bool run_until(const std::function<bool()>& done) {
+    bool expired = false;
+    const guint deadline = g_timeout_add_seconds(
+        10,
+        [](gpointer flag) {
+            *static_cast<bool*>(flag) = true;
+            return G_SOURCE_REMOVE;
+        },
+        &expired);
+    while (!done() && !expired)
+        g_main_context_iteration(nullptr, TRUE);
+    if (!expired)
+        g_source_remove(deadline);
+    return !expired;
+}
+
+TEST_F(FileWatcher, ReportsEachSaveOnceWhicheverWayItIsMade) {
+    int changes = 0;
+    int marks = 0;
+    const auto watcher = watch_file(write("a.md", "first"), debounce, [&] { ++changes; });
+    const auto marker = watch_file(write("mark"), debounce, [&] { ++marks; });
+    ASSERT_TRUE(watcher && marker);
+    // Events arrive in order, so once a later change to another file is reported, any report
+    // that the steps before it would cause has arrived too.
+    const auto settled_changes = [&] {
+        write("mark", std::to_string(marks));
+        const int expected = marks + 1;
+        EXPECT_TRUE(run_until([&] { return marks == expected; }));
+        return changes;
+    };
+
+    std::ignore = read("a.md");
+    EXPECT_EQ(settled_changes(), 0) << "reading is no change";
+
+    for (int save = 0; save < 20; ++save)
+        write("a.md", std::to_string(save));
+    EXPECT_TRUE(run_until([&] { return changes == 1; }));
+    EXPECT_EQ(settled_changes(), 1) << "a burst of writes is one change";
+
+    write("draft", "renamed");
+    fs::rename(at("draft"), at("a.md"));
+    EXPECT_TRUE(run_until([&] { return changes == 2; }));
+
+    fs::remove(at("a.md"));
+    write("a.md", "again");
+    EXPECT_TRUE(run_until([&] { return changes == 3; }));
+    EXPECT_EQ(settled_changes(), 3);
+}
+
+} // namespace
+} // namespace ondrel::shell::gtk
