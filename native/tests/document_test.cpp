@@ -1,6 +1,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <fmt/core.h>
+
 #include "commands/document/hand_off.h"
 #include "host.h"
 
@@ -35,11 +37,24 @@ TEST_F(Documents, OpeningGivesTheCanonicalFileUnchanged) {
 
 TEST_F(Documents, OpeningAgainKeepsTheWatcherAndGivesTheSavedScroll) {
     const std::string path = write("a.md");
+    const auto saved_scroll = [&](const std::string& spelling) {
+        return call("open_document", {{"path", spelling}})["savedScroll"];
+    };
     const Json first = call("open_document", {{"path", path}});
+    EXPECT_EQ(first["savedScroll"], nullptr);
+    EXPECT_EQ(saved_scroll(path), 0);
     call("save_scroll", {{"path", path}, {"scroll", 41.5}});
-    const Json second = call("open_document", {{"path", at("./a.md")}});
-    EXPECT_NE(first["id"], second["id"]);
-    EXPECT_EQ(second["savedScroll"], 41.5);
+    const Json again = call("open_document", {{"path", at("./a.md")}});
+    EXPECT_NE(first["id"], again["id"]);
+    EXPECT_EQ(again["savedScroll"], 41.5);
+
+    // A file that was replaced keeps its watcher; one that dropped out of the list starts afresh.
+    fs::remove(path);
+    write("a.md");
+    EXPECT_EQ(saved_scroll(path), 41.5);
+    for (int other = 0; other < 10; ++other)
+        call("open_document", {{"path", write(fmt::format("{}.md", other))}});
+    EXPECT_EQ(saved_scroll(path), nullptr);
 
     desktop.watched.at(path)();
     EXPECT_THAT(desktop.log, ElementsAre(R"(document:changed {"path":")" + path + R"("})"));
@@ -93,9 +108,16 @@ TEST_F(Documents, OnlyAHandOffFileIsDeletedAfterReading) {
     EXPECT_TRUE(fs::exists(ordinary));
 
     const Json opened = call("open_stdin_document", {{"path", piped}});
-    EXPECT_EQ(opened["path"], "<stdin>");
-    EXPECT_EQ(opened["content"], "piped");
+    EXPECT_EQ(opened, (Json{{"id", opened["id"]},
+                            {"path", "<stdin>"},
+                            {"root", ""},
+                            {"content", "piped"},
+                            {"lastModified", 0},
+                            {"savedScroll", nullptr}}));
     EXPECT_FALSE(fs::exists(piped));
+    EXPECT_THAT(error_of("open_stdin_document", {{"path", piped}}),
+                StartsWith("Could not resolve path '" + piped + "': "));
+    EXPECT_EQ(call("list_recent_paths"), Json::array());
 }
 
 TEST_F(Documents, AHandOffFileIsNamedByAUuid) {

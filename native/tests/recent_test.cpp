@@ -40,6 +40,16 @@ TEST_F(RecentFiles, KeepTheTenLatestWithTheirScroll) {
                 ElementsAre("c", "k", "j", "i", "h", "g", "f", "e", "d", "b"));
 }
 
+TEST_F(RecentFiles, APathTwiceInTheFileIsServedByItsFirstEntry) {
+    Recents recents(write("recent.json", R"([["/a", 1], ["/b", 2], ["/a", 3]])"));
+    EXPECT_EQ(recent_scroll_for(recents, "/a"), 1);
+    save_scroll(recents, "/A", 8);
+    save_scroll(recents, "/a", 5);
+    EXPECT_EQ(recents.entries.copy(), (Entries{{"/a", 5}, {"/b", 2}, {"/a", 3}}));
+    add_recent(recents, "/a");
+    EXPECT_EQ(load_recents(at("recent.json")), (Entries{{"/a", 5}, {"/b", 2}}));
+}
+
 TEST_F(RecentFiles, AreReplacedRatherThanRewritten) {
     Recents recents(write("recent.json", R"(["a"])"));
     std::filesystem::create_hard_link(at("recent.json"), at("before"));
