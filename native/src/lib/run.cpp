@@ -19,10 +19,16 @@ constexpr std::size_t context_stack_size = 8'388'608;
 
 Result<shell::Context> create_context() {
     shell::Context context{};
-    const auto created = os::run_on_thread("create-context", context_stack_size,
-                                           [&] { context = generated_context(embedded_assets()); });
-    if (!created)
-        return fail("unable to create thread with 8MiB stack: " + created.error());
+    try {
+        const auto created = os::run_on_thread("create-context", context_stack_size, [&] {
+            context = generated_context(embedded_assets());
+        });
+        if (!created)
+            return fail("unable to create thread with 8MiB stack: " + created.error());
+    } catch (const std::exception& error) {
+        return fail(fmt::format(
+            "the generated application context panicked during its creation: {}", error.what()));
+    }
     return context;
 }
 
