@@ -123,6 +123,8 @@ test("position, theme and window size survive a restart", async ({ desktop, open
   const first = await open({ "a.md": paragraphs(200) });
   expect(await desktop.geometry(first.window)).toMatchObject({ width: 800, height: 600 });
   await desktop.output("xdotool", "windowsize", "--sync", first.window, 700, 500);
+  await desktop.output("xdotool", "windowmove", "--sync", first.window, 90, 70);
+  const moved = await desktop.geometry(first.window);
   await desktop.press("alt+t");
   await first.waitFor("[data-theme=dark]");
   await first.scrollTo(1234);
@@ -136,7 +138,7 @@ test("position, theme and window size survive a restart", async ({ desktop, open
   const second = await first.restart();
   await expect.poll(() => second.scrollTop()).toBe(1234);
   expect(await second.count("[data-theme=dark]")).toBe(1);
-  expect(await desktop.geometry(second.window)).toMatchObject({ width: 700, height: 500 });
+  expect(await desktop.geometry(second.window)).toEqual({ ...moved, width: 700, height: 500 });
 });
 
 test("a file that can't be shown gives its message, and its position is kept", async ({
