@@ -3,6 +3,11 @@
 #include "sandbox.h"
 #include "shell/gtk/file_watcher.h"
 
+// GLib's threads synchronise through futexes that the thread sanitizer doesn't see.
+extern "C" const char* __tsan_default_suppressions() {
+    return "race:libglib-2.0.so\nrace:libgio-2.0.so\n";
+}
+
 namespace ondrel::shell::gtk {
 namespace {
 
