@@ -1,3 +1,5 @@
+#include <fmt/core.h>
+
 #include "host.h"
 
 namespace ondrel {
@@ -26,6 +28,49 @@ TEST_F(Dispatcher, NamesTheFirstArgumentThatIsWrong) {
                 EndsWith(": command open_document missing required key path"));
     EXPECT_THAT(error_of("open_document", {1, 2}), EndsWith("the IPC call used a bytes payload"));
     EXPECT_EQ(error_of("open_documents"), "Command open_documents not found");
+}
+
+TEST_F(Dispatcher, KnowsEveryCommandAndAsksForItsKeysInOrder) {
+    const std::vector<std::pair<std::string, std::vector<std::string>>> table{
+        {"open_document", {"path"}},
+        {"read_text_file", {"path"}},
+        {"open_stdin_document", {"path"}},
+        {"resolve_asset", {"rel", "root"}},
+        {"list_folder_markdown_files", {"root"}},
+        {"take_initial_document_path", {}},
+        {"open_dialog", {}},
+        {"list_recent_paths", {}},
+        {"save_scroll", {"path", "scroll"}},
+        {"open_external", {"url"}},
+        {"open_containing_folder", {"path"}},
+        {"search_workspace", {"root", "query", "limit"}},
+        {"list_directory_entries", {"path"}},
+        {"path_is_directory", {"path"}},
+        {"open_folder_dialog", {}},
+        {"verify_paths", {"candidates"}},
+        {"git_diff_current", {"path"}},
+        {"export_pdf", {"srcPath", "dstPath"}},
+        {"pick_pdf_path", {"suggestedFilename"}},
+        {"take_print_job", {}},
+        {"print_ready", {}},
+        {"save_docx", {"payload"}},
+        {"save_html", {"html", "suggestedFilename"}},
+        {"save_svg", {"svg", "suggestedFilename"}},
+    };
+    const std::map<std::string, Json> values{{"scroll", 1}, {"limit", 1}, {"candidates", {}}};
+    for (const auto& [command, keys] : table) {
+        Json given = Json::object();
+        for (const std::string& key : keys) {
+            EXPECT_EQ(error_of(command, given),
+                      fmt::format("invalid args `{}` for command `{}`: command {} missing "
+                                  "required key {}",
+                                  key, command, command, key));
+            given[key] = values.contains(key) ? values.at(key) : Json("x");
+        }
+        if (keys.empty()) {
+            EXPECT_THAT(error_of(command), Not(EndsWith("not found"))) << command;
+        }
+    }
 }
 
 TEST_F(Dispatcher, AcceptsIntegersForNumbersUnknownKeysAndAbsentOptionals) {
