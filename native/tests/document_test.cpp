@@ -139,9 +139,11 @@ TEST_F(Documents, TheSweepRemovesHandOffFilesOlderThanADay) {
     const time_t day_ago = std::time(nullptr) - 86'400;
     set_modified(write("old"), {day_ago - 60, 0});
     set_modified(write("young"), {day_ago + 600, 0});
+    set_modified(Path(write("folder/inner")).parent_path(), {day_ago - 60, 0});
     clean_stale_stdin_files(root);
     EXPECT_FALSE(fs::exists(at("old")));
     EXPECT_TRUE(fs::exists(at("young")));
+    EXPECT_TRUE(fs::exists(at("folder/inner")));
 }
 
 TEST_F(Documents, TheInitialRequestIsTakenOnceThenTheLastFileServes) {
