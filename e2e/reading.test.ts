@@ -83,7 +83,7 @@ test("the bracket keys step through the visible headings, and the outline follow
   open,
 }) => {
   const viewer = await open({
-    "a.md": `${paragraphs(3)}## Folded\n\n### Hidden\n\n${sections(3)}`,
+    "a.md": `${paragraphs(3)}## Folded\n\n### Hidden\n\n${sections(3)}## Near end\n\n## Last\n`,
   });
   await viewer.click("#folded button");
   await desktop.press("alt+o");
@@ -104,6 +104,19 @@ test("the bracket keys step through the visible headings, and the outline follow
     await viewer.scrollTo(offset);
     await viewer.waitFor(`.toc-active[href="#${id}"]`);
   }
+  // At the end the last headings can't reach the top, and the keys still go through them.
+  await viewer.scrollTo(1_000_000);
+  for (const [key, id] of [
+    ["bracketright", "near-end"],
+    ["bracketright", "last"],
+    ["bracketright", "last"],
+    ["bracketleft", "near-end"],
+    ["bracketleft", "section-2"],
+  ] as const) {
+    await desktop.press(key);
+    await expect.poll(() => viewer.evaluate(() => location.hash)).toBe(`#${id}`);
+  }
+  expect((await viewer.box("#section-2")).top).toBeCloseTo(82, -0.5);
 
   const restarted = await viewer.restart();
   await expect.poll(() => restarted.isShown(".toc")).toBe(true);

@@ -18,21 +18,43 @@ function distanceFromRest(heading: Element): number {
   return heading.getBoundingClientRect().top - paneTop - RESTING_OFFSET;
 }
 
+/**
+ * The heading gone to last, and where the pane then stood. Near the end a heading may not reach
+ * its resting place, and the keys must still step past it.
+ */
+let lastVisit: { heading: Element; scrollTop: number } | undefined;
+
 function goTo(heading: Element | undefined): void {
   if (!heading) return;
   scrollToTop(heading);
   setLocationHash(heading.id);
+  lastVisit = { heading, scrollTop: paneContainer("primary").scrollTop };
 }
 
 const visibleHeadings = () => anchoredHeadings().filter((heading) => heading.checkVisibility());
 
+/** Where in the list the last visit stands, while the pane is still where it was left stuck. */
+function stuckAt(headings: Element[]): number {
+  if (!lastVisit) return -1;
+  const { heading, scrollTop } = lastVisit;
+  const hasMoved = Math.abs(paneContainer("primary").scrollTop - scrollTop) >= 1;
+  return hasMoved || distanceFromRest(heading) <= TOLERANCE ? -1 : headings.indexOf(heading);
+}
+
 export function nextHeading(): void {
-  goTo(visibleHeadings().find((heading) => distanceFromRest(heading) > TOLERANCE));
+  const headings = visibleHeadings();
+  const stuck = stuckAt(headings);
+  if (stuck >= 0) goTo(headings[stuck + 1]);
+  else goTo(headings.find((heading) => distanceFromRest(heading) > TOLERANCE));
 }
 
 export function previousHeading(): void {
-  if (paneContainer("primary").scrollTop === 0) return;
-  goTo(visibleHeadings().findLast((heading) => distanceFromRest(heading) < -TOLERANCE));
+  const headings = visibleHeadings();
+  const stuck = stuckAt(headings);
+  if (stuck >= 0) goTo(headings[stuck - 1]);
+  else if (paneContainer("primary").scrollTop > 0) {
+    goTo(headings.findLast((heading) => distanceFromRest(heading) < -TOLERANCE));
+  }
 }
 
 function copyClickedLink({ target }: MouseEvent): void {
