@@ -1,6 +1,21 @@
 import { expect } from "vitest";
 import { fence, paragraphs, png, sections } from "./harness/documents";
 import { test } from "./harness/test";
+import type { Viewer } from "./harness/viewer";
+
+/** The current match lies in the window, and not under the find bar. */
+function currentMatchInSight(viewer: Viewer): Promise<boolean> {
+  return viewer.evaluate(() => {
+    const [match] = CSS.highlights.get("find-current") ?? [];
+    if (!match) return false;
+    const range = new Range();
+    range.setStart(match.startContainer, match.startOffset);
+    range.setEnd(match.endContainer, match.endOffset);
+    const box = range.getBoundingClientRect();
+    const bar = document.querySelector("#find-bar")?.getBoundingClientRect();
+    return box.top >= (bar?.bottom ?? 0) && box.bottom <= window.innerHeight;
+  });
+}
 
 const NESTED = "# Top\n\nintro\n\n## Outer\n\none\n\n### Inner\n\ntwo\n\n## Last\n\nthree\n";
 
@@ -48,7 +63,7 @@ test("find steps through its matches and keeps them over a reload", async ({ des
 
   await desktop.press("shift+Return");
   await expect.poll(count).toBe("2 of 2");
-  expect((await viewer.box("pre code")).bottom).toBeLessThanOrEqual(600);
+  expect(await currentMatchInSight(viewer)).toBe(true);
   desktop.write({ "a.md": `${text}Cat` });
   await expect.poll(count).toBe("1 of 3");
   expect(await viewer.highlighted("find-match")).toEqual(["cat", "CAT", "Cat"]);
@@ -57,6 +72,19 @@ test("find steps through its matches and keeps them over a reload", async ({ des
   await expect.poll(count).toBe("No results");
   await desktop.press("Escape", "Home");
   await expect.poll(() => viewer.scrollTop()).toBe(0);
+});
+
+test("find brings a match in a tall block out from under the bar", async ({ desktop, open }) => {
+  const lines = Array.from({ length: 120 }, (_, line) => (line === 100 ? "cat" : `line ${line}`));
+  const viewer = await open({ "a.md": `${fence("", lines.join("\n"))}${paragraphs(60)}cat` });
+  await desktop.press("ctrl+f");
+  await viewer.waitFor("#find-input:focus");
+  await desktop.type("cat");
+  for (const position of ["1 of 2", "2 of 2", "1 of 2"]) {
+    await expect.poll(() => viewer.text("#find-count")).toBe(position);
+    expect(await currentMatchInSight(viewer)).toBe(true);
+    await desktop.press("Return");
+  }
 });
 
 test("of thousands of matches, those in view are painted", async ({ desktop, open }) => {

@@ -8,6 +8,7 @@ import { focusActivePane, onRendered, paneArticle, paneContainer } from "../pane
 import { enterFindMode, exitFindMode } from "./section-folding";
 
 const TYPING_PAUSE_MS = 100;
+const IN_SIGHT_MARGIN = 8;
 
 /** The viewer's own words inside a document. */
 const CONTROLS = ".copy-code-button, .mermaid-toolbar";
@@ -40,11 +41,28 @@ function markCurrent(): void {
   count.textContent = query && position;
 }
 
+function rangeOf({ startContainer, startOffset, endContainer, endOffset }: StaticRangeInit): Range {
+  const range = new Range();
+  range.setStart(startContainer, startOffset);
+  range.setEnd(endContainer, endOffset);
+  return range;
+}
+
 function scrollToCurrent(): void {
-  const element = matches[current]?.startContainer.parentElement;
-  if (!element) return;
-  releaseScroll(paneContainer("primary"));
+  const match = matches[current];
+  const element = match?.startContainer.parentElement;
+  if (!match || !element) return;
+  const pane = paneContainer("primary");
+  releaseScroll(pane);
   element.scrollIntoView({ block: "nearest" });
+  // A tall block can keep its match out of sight, and the bar floats over the top of the pane.
+  const box = rangeOf(match).getBoundingClientRect();
+  if (box.height === 0) return;
+  const paneBox = pane.getBoundingClientRect();
+  const top = Math.max(paneBox.top, bar.getBoundingClientRect().bottom) + IN_SIGHT_MARGIN;
+  const bottom = paneBox.top + pane.clientHeight - IN_SIGHT_MARGIN;
+  if (box.top < top) pane.scrollBy({ top: box.top - top });
+  else if (box.bottom > bottom) pane.scrollBy({ top: box.bottom - bottom });
 }
 
 function markMatches(text: string): void {
