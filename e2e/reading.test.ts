@@ -201,7 +201,9 @@ test("the display counts the document's words and leads to the typography settin
 });
 
 test("focus mode keeps the block at the reading line bright", async ({ desktop, open }) => {
-  const viewer = await open({ "a.md": paragraphs(200) });
+  const viewer = await open({ "a.md": fence("mermaid", "graph LR; A-->B") + paragraphs(200) });
+  const label = () => viewer.style(".mermaid-block p", "color");
+  const labelColour = await label();
   const distanceFromLine = () =>
     viewer.on("article [data-active]", (block) => {
       const { top, bottom } = block.getBoundingClientRect();
@@ -212,9 +214,28 @@ test("focus mode keeps the block at the reading line bright", async ({ desktop, 
   await viewer.scrollTo(3000);
   await expect.poll(distanceFromLine).toBeLessThan(25);
   await expect.poll(() => viewer.style("article [data-active]", "color")).toBe("rgb(31, 35, 40)");
-  expect(await viewer.style("article p", "color")).not.toBe("rgb(31, 35, 40)");
+  expect(await viewer.style("article > p", "color")).not.toBe("rgb(31, 35, 40)");
+  // A diagram's labels are no blocks of text.
+  expect(await label()).toBe(labelColour);
   await desktop.press("ctrl+a");
-  await expect.poll(() => viewer.style("article p", "color")).toBe("rgb(31, 35, 40)");
+  await expect.poll(() => viewer.style("article > p", "color")).toBe("rgb(31, 35, 40)");
+});
+
+test("line numbers stand beside the blocks and stay on after a restart", async ({
+  desktop,
+  open,
+}) => {
+  let viewer = await open({ "a.md": "# Title\n\nIntro\n\n> A quote\n" });
+  const numbers = () =>
+    viewer.evaluate(() =>
+      Array.from(document.querySelectorAll("article > *"), (block) =>
+        getComputedStyle(block, "::before").content.replaceAll('"', ""),
+      ),
+    );
+  await desktop.press("ctrl+shift+l");
+  await expect.poll(numbers).toEqual(["1", "3", "5"]);
+  viewer = await viewer.restart();
+  await expect.poll(numbers).toEqual(["1", "3", "5"]);
 });
 
 test("malformed settings do no harm", async ({ desktop, open }) => {

@@ -6,7 +6,8 @@ import { Band } from "./band";
 
 /** Both the setting's name and the body's class. */
 const NAME = "focus-mode";
-const BLOCKS = ".markdown-body p, .markdown-body li, .markdown-body blockquote";
+/** A diagram's labels are paragraphs too, but a diagram is a picture. */
+const BLOCKS = ".markdown-body :is(p, li, blockquote):not(.mermaid-block *)";
 const FEWEST_BLOCKS = 3;
 const READING_LINE = 0.4;
 const DWELL_MS = 80;
