@@ -200,8 +200,11 @@ test("the display counts the document's words and leads to the typography settin
   expect(await restarted.style("article", "font-family")).toContain("sans-serif");
 });
 
-test("focus mode keeps the block at the reading line bright", async ({ desktop, open }) => {
-  const viewer = await open({ "a.md": fence("mermaid", "graph LR; A-->B") + paragraphs(200) });
+test("focus mode keeps the block at the reading line bright, and stays on", async ({
+  desktop,
+  open,
+}) => {
+  let viewer = await open({ "a.md": fence("mermaid", "graph LR; A-->B") + paragraphs(200) });
   const label = () => viewer.style(".mermaid-block p", "color");
   const labelColour = await label();
   const distanceFromLine = () =>
@@ -219,6 +222,9 @@ test("focus mode keeps the block at the reading line bright", async ({ desktop, 
   expect(await label()).toBe(labelColour);
   await desktop.press("ctrl+a");
   await expect.poll(() => viewer.style("article > p", "color")).toBe("rgb(31, 35, 40)");
+
+  viewer = await viewer.restart();
+  await expect.poll(distanceFromLine).toBeLessThan(25);
 });
 
 test("line numbers stand beside the blocks and stay on after a restart", async ({
