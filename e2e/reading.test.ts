@@ -45,9 +45,11 @@ test("sections fold, open for find and the outline, and stay folded after a rest
 });
 
 test("a callout is remembered only once the reader has toggled it", async ({ desktop, open }) => {
-  const viewer = await open({ "a.md": "> [!note]\n> one\n\n> [!tip]-\n> two" });
+  let viewer = await open({ "a.md": "> [!note]\n> one\n\n> [!tip]-\n> two" });
   await viewer.click(".markdown-alert-tip summary");
   await expect.poll(() => viewer.setting("callout-fold")).toContain('{"tip:0":"open"}');
+  viewer = await viewer.restart();
+  await expect.poll(() => viewer.texts("article p")).toEqual(["one", "two"]);
   desktop.write({ "a.md": "> [!note]-\n> one\n\n> [!tip]-\n> edited" });
   await expect.poll(() => viewer.texts("article p")).toEqual(["edited"]);
 });
