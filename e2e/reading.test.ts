@@ -89,6 +89,41 @@ test("find brings a match in a tall block out from under the bar", async ({ desk
   }
 });
 
+test("find paints the words of a list item that holds a list", async ({ desktop, open }) => {
+  const viewer = await open({ "a.md": "cat first\n\n- item cat\n  - nested\n\nplain cat\n" });
+  await desktop.press("ctrl+f");
+  await viewer.waitFor("#find-input:focus");
+  await desktop.type("cat");
+  await expect.poll(() => viewer.text("#find-count")).toBe("1 of 3");
+  await viewer.frames();
+  const corners = await viewer.evaluate(() =>
+    Array.from(CSS.highlights.get("find-match") ?? [], (match) => {
+      const range = new Range();
+      range.setStart(match.startContainer, match.startOffset);
+      range.setEnd(match.endContainer, match.endOffset);
+      const { left, top } = range.getBoundingClientRect();
+      return [left + 2, top + 2] as const;
+    }),
+  );
+  const shot = desktop.path("find.png");
+  await desktop.screenshot(shot);
+  const colours = [];
+  for (const [x, y] of corners) {
+    const [screenX, screenY] = await viewer.screenPoint(x, y);
+    const pixel = await desktop.output(
+      "convert",
+      shot,
+      "-crop",
+      `1x1+${screenX}+${screenY}`,
+      "txt:-",
+    );
+    colours.push(pixel.match(/#[0-9A-F]{6}/i)?.[0]);
+  }
+  // The first is the current match, in a colour of its own; the list item's is as the paragraph's.
+  expect(colours[1]).toBe(colours[2]);
+  expect(colours[0]).not.toBe(colours[2]);
+});
+
 test("of thousands of matches, those in view are painted", async ({ desktop, open }) => {
   const viewer = await open({
     "a.md": `> [!note]-\n> ${"Paragraph ".repeat(50)}\n\n${paragraphs(3000)}`,

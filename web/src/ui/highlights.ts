@@ -59,6 +59,23 @@ export function setHighlight(name: string, ranges: StaticRangeInit[]): void {
   paint(name, ranges.slice(from, to));
 }
 
+/**
+ * WebKit paints no highlight in the words of a list item that also holds a block, such as a nested
+ * list, unless they have an element of their own.
+ */
+function wrapTextBesideBlocks(article: Element): void {
+  for (const item of article.querySelectorAll(
+    "li:has(> :is(ul, ol, p, pre, blockquote, table, div))",
+  )) {
+    for (const node of [...item.childNodes]) {
+      if (!(node instanceof Text) || !/\S/.test(node.data)) continue;
+      const words = document.createElement("span");
+      node.before(words);
+      words.append(node);
+    }
+  }
+}
+
 function followScrolling(): void {
   for (const [name, { ranges, from, to }] of paintings) {
     const lacksAbove = from > 0 && countAbove(ranges, -0.5) < from;
@@ -79,6 +96,8 @@ export function initHighlights(): void {
     for (const name of paintings.keys()) setHighlight(name, []);
     resizes.disconnect();
     const article = paneArticle("primary");
-    if (article) resizes.observe(article);
+    if (!article) return;
+    wrapTextBesideBlocks(article);
+    resizes.observe(article);
   });
 }
