@@ -54,6 +54,17 @@ TEST_F(GitDiff, SaysWhyThereIsNoDiff) {
     EXPECT_EQ(diff(), "git_missing");
 }
 
+TEST_F(GitDiff, GivesALargeDiffWhole) {
+    commit();
+    std::string text;
+    for (int line = 0; line < 40'000; ++line)
+        text += "line " + std::to_string(line) + "\n";
+    write("repo/docs/a.md", text);
+    const std::string shown = diff();
+    EXPECT_THAT(shown, EndsWith("+line 39999\n"));
+    EXPECT_GT(shown.size(), 400'000U);
+}
+
 TEST_F(GitDiff, TakesANameLiterally) {
     write("repo/a[1].md");
     write("repo/a1.md");
@@ -68,6 +79,8 @@ TEST_F(GitDiff, RunsNoMonitorOrDiffProgramThatAFolderNames) {
     const std::string program = "touch " + at("ran") + "; false";
     git({"config", "core.fsmonitor", program});
     git({"config", "diff.external", program});
+    git({"config", "diff.shown.textconv", program});
+    write("repo/.gitattributes", "*.md diff=shown");
     EXPECT_THAT(diff(), EndsWith("+two\n"));
 
     git({"init", "--bare", "embedded"});

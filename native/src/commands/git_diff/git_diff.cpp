@@ -17,8 +17,8 @@ GitResult<os::ProcessOutput> run_git(std::vector<std::string> arguments, const P
     const auto git = os::find_program("git");
     if (!git)
         return fail(GitDiffResult{GitDiffResult::GitMissing});
-    // The folder may be a download whose configuration names programs to run, and a file's name
-    // is no pattern.
+    // The folder may be a download whose configuration names programs to run (a monitor, a diff
+    // program, a converter for a file type), and a file's name is no pattern.
     arguments.insert(arguments.begin(), {"-c", "core.fsmonitor=false", "-c",
                                          "safe.bareRepository=explicit", "--literal-pathspecs"});
     // We look for English phrases in git's messages.
@@ -43,7 +43,8 @@ GitResult<Path> repository_root(const Path& folder) {
 
 /// Empty also when there is no commit to compare with.
 GitResult<std::string> run_git_diff(const std::string& base, const Path& file, const Path& root) {
-    const auto output = run_git({"diff", "--no-color", "--no-ext-diff", base, "--", file}, root);
+    const auto output =
+        run_git({"diff", "--no-color", "--no-ext-diff", "--no-textconv", base, "--", file}, root);
     if (!output)
         return fail(output.error());
     if (output->exit_code == 0 || output->exit_code == 1)
