@@ -1,10 +1,11 @@
 import { expect } from "vitest";
+import type { Desktop } from "./harness/desktop";
 import { fence, paragraphs } from "./harness/documents";
 import { test } from "./harness/test";
 
-test("the Git diff follows the file until its changes are gone", async ({ desktop, open }) => {
-  const viewer = await open({ "repo/a.md": "one\n" });
-  const git = (...args: string[]) =>
+const gitIn =
+  (desktop: Desktop) =>
+  (...args: string[]) =>
     desktop.output(
       "git",
       "-C",
@@ -15,6 +16,10 @@ test("the Git diff follows the file until its changes are gone", async ({ deskto
       "user.email=t@example.org",
       ...args,
     );
+
+test("the Git diff follows the file until its changes are gone", async ({ desktop, open }) => {
+  const viewer = await open({ "repo/a.md": "one\n" });
+  const git = gitIn(desktop);
   await desktop.press("ctrl+shift+d");
   await expect.poll(() => viewer.text("#notice")).toBe("File is not in a Git repository.");
 
@@ -32,6 +37,53 @@ test("the Git diff follows the file until its changes are gone", async ({ deskto
   await expect.poll(changes).toEqual(["-one", "+<b>three"]);
   desktop.write({ "repo/a.md": "one\n" });
   await expect.poll(() => viewer.isShown("#git-diff")).toBe(false);
+});
+
+test("a diff that answers after the active document changed is not shown", async ({
+  desktop,
+  open,
+}) => {
+  const viewer = await open({ "repo/a.md": "a\n", "repo/b.md": "b\n" });
+  const git = gitIn(desktop);
+  await git("init");
+  await git("add", ".");
+  await git("commit", "-m", "First");
+  desktop.write({ "repo/a.md": "a changed\n", "repo/b.md": "b changed\n" });
+  await desktop.press("ctrl+alt+s", "ctrl+o");
+  await desktop.answerDialog("Open", "repo/b.md");
+  await viewer.waitFor("#content-secondary article");
+
+  // The diff is asked for and the other pane made active in one go, before any answer can come.
+  await viewer.evaluate(() => {
+    const activate = (pane: string) =>
+      document.querySelector(pane)?.dispatchEvent(new MouseEvent("mousedown"));
+    activate("#content");
+    const key = { key: "D", ctrlKey: true, shiftKey: true, bubbles: true };
+    document.body.dispatchEvent(new KeyboardEvent("keydown", key));
+    activate("#content-secondary");
+  });
+  // The host answers in order, so this comes back after the diff.
+  await viewer.call("path_is_directory", { path: "/" });
+  expect(await viewer.isShown("#git-diff")).toBe(false);
+  await desktop.press("ctrl+shift+d");
+  await expect.poll(() => viewer.texts(".diff-add")).toEqual(["+b changed"]);
+});
+
+test("findings that answer after the layer was switched off mark nothing", async ({
+  desktop,
+  open,
+}) => {
+  const viewer = await open({ "a.md": "See `no/such.md`." });
+  await viewer.evaluate(() => {
+    const key = { key: "V", ctrlKey: true, shiftKey: true, bubbles: true };
+    for (let press = 0; press < 2; press++) {
+      document.body.dispatchEvent(new KeyboardEvent("keydown", key));
+    }
+  });
+  await viewer.call("path_is_directory", { path: "/" });
+  expect(await viewer.highlighted("verify-warning")).toEqual([]);
+  await desktop.press("ctrl+shift+v");
+  await expect.poll(() => viewer.highlighted("verify-warning")).toEqual(["no/such.md"]);
 });
 
 test("findings are listed, painted in the text, and lead to their block", async ({
