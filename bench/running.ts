@@ -3,6 +3,7 @@
 import type { Desktop } from "../e2e/harness/desktop";
 import { run, until } from "../e2e/harness/system";
 import { Viewer } from "../e2e/harness/viewer";
+import type { WorkspaceSearchResult } from "../web/src/host/types";
 import { generateDocument, LARGE, SMALL } from "./documents";
 import { elapsed, type Figure, restingMegabytes, sideBySide } from "./measure";
 
@@ -70,6 +71,14 @@ export async function search(desktop: Desktop): Promise<Figure[]> {
     desktop.write({ [`tree/${file % 150}/${file}.md`]: text });
   const viewer = await Viewer.start(desktop, []);
   const request = { root: desktop.path("tree"), query: "Harbourmaster", limit: 200 };
+  // Both must read every file and find nothing, or the times compare different work.
+  const answer = (await viewer.call("search_workspace", request)) as WorkspaceSearchResult;
+  const base = await run("rg", ["-j1", "-i", "-F", request.query, request.root]);
+  if (answer.filesScanned !== 4500 || answer.matches.length > 0 || base.code !== 1) {
+    throw new Error(
+      `The search tree is not as intended: ${JSON.stringify(answer)}, rg ${base.code}`,
+    );
+  }
   const times = await sideBySide(
     11,
     () => elapsed(() => viewer.call("search_workspace", request)),
