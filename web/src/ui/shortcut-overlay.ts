@@ -54,12 +54,21 @@ function group([name, rows]: [string, Record<string, string>]): HTMLElement {
   return el("section", { class: "shortcut-group" }, heading, Object.entries(rows).map(row));
 }
 
+/** The body's own overflow while the overlay is shown. */
+let overflowBefore = "";
+
 export function showShortcutOverlay(): void {
+  if (overlay.isOpen) return;
+  overflowBefore = document.body.style.overflow;
+  document.body.style.overflow = "hidden";
   overlay.open(panel);
 }
 
 function hideShortcutOverlay(): void {
+  if (!overlay.isOpen) return;
   overlay.close();
+  document.body.style.overflow = overflowBefore;
+  overflowBefore = "";
 }
 
 function toggleOnQuestionMark(event: KeyboardEvent): void {

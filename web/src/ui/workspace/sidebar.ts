@@ -88,9 +88,9 @@ export async function openFolder(): Promise<void> {
 export async function restoreWorkspace(): Promise<void> {
   const root = readSetting(SETTING);
   if (!root) return;
-  const exists = await pathIsDirectory(root);
+  const exists = await pathIsDirectory(root).catch(() => null);
   // A folder from the command line may have been quicker.
-  if (workspace) return;
+  if (workspace || exists === null) return;
   if (exists) await openWorkspace(root);
   else writeSetting(SETTING, null);
 }
