@@ -72,7 +72,7 @@ export async function search(desktop: Desktop): Promise<Figure[]> {
   const viewer = await Viewer.start(desktop, []);
   const request = { root: desktop.path("tree"), query: "Harbourmaster", limit: 200 };
   // Both must read every file and find nothing, or the times compare different work.
-  const answer = (await viewer.call("search_workspace", request)) as WorkspaceSearchResult;
+  const answer = (await viewer.call("search_workspace", request)).value as WorkspaceSearchResult;
   const base = await run("rg", ["-j1", "-i", "-F", request.query, request.root]);
   if (answer.filesScanned !== 4500 || answer.matches.length > 0 || base.code !== 1) {
     throw new Error(
