@@ -126,3 +126,20 @@ test("dropped files and folders open", async ({ open }) => {
   await drop(viewer, "a.md", "ws");
   await expect.poll(() => viewer.texts("article, .ws-title")).toEqual(["Dropped", "ws"]);
 });
+
+test("the about dialog takes the theme's colours", async ({ desktop, open }) => {
+  const viewer = await open({ "a.md": "Text" });
+  const colours = (selector: string) =>
+    Promise.all([viewer.style(selector, "background-color"), viewer.style(selector, "color")]);
+  for (const theme of ["dark", "sepia"]) {
+    await desktop.press("alt+t");
+    await expect
+      .poll(() => viewer.evaluate(() => document.documentElement.dataset.theme))
+      .toBe(theme);
+    await desktop.choose("h", "a");
+    await viewer.waitFor("#about-dialog[open]");
+    expect(await colours("#about-dialog")).toEqual(await colours("body"));
+    await desktop.press("Escape");
+    await expect.poll(() => viewer.count("#about-dialog[open]")).toBe(0);
+  }
+});
