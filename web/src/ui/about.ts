@@ -3,6 +3,8 @@ import { getVersion } from "../host/shell";
 
 const dialog = region<HTMLDialogElement>("#about-dialog");
 
+let isInitialised = false;
+
 export function showAboutDialog(): void {
   if (!dialog.open) dialog.showModal();
 }
@@ -13,6 +15,8 @@ function closeAboutDialog(event: Event): void {
 }
 
 export async function initAboutDialog(): Promise<void> {
+  if (isInitialised) return;
+  isInitialised = true;
   dialog.addEventListener("cancel", closeAboutDialog);
   dialog.addEventListener("click", (event) => {
     if (closest(event.target, '[data-action="close"]')) closeAboutDialog(event);
