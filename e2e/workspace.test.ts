@@ -80,7 +80,8 @@ test("a search result opens with find on it", async ({ desktop }) => {
     }
     await new Promise((resolve) => setTimeout(resolve, 200));
   });
-  await viewer.frames();
+  // The host answers in order, so a search sent by then has been answered.
+  await viewer.call("path_is_directory", { path: "/" });
   expect(await viewer.count(".ws-search-result")).toBe(2);
 
   desktop.write({ "ws/c.md": Buffer.from([0xff]) });
