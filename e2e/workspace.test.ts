@@ -1,4 +1,4 @@
-import { symlinkSync, utimesSync } from "node:fs";
+import { chmodSync, symlinkSync, utimesSync } from "node:fs";
 import { pathToFileURL } from "node:url";
 import { expect } from "vitest";
 import { paragraphs } from "./harness/documents";
@@ -93,6 +93,44 @@ test("a search result opens with find on it", async ({ desktop }) => {
   await expect.poll(() => viewer.highlighted("find-current")).toEqual(["Needle"]);
   await viewer.frames();
   expect(await viewer.scrollTop()).toBeGreaterThan(3000);
+});
+
+test("an unreadable folder or file in the tree harms nothing", async ({ desktop }) => {
+  desktop.write({
+    "ws/a.md": "needle",
+    "ws/locked/b.md": "needle",
+    "ws/shut.md": "needle",
+    // Root reads whatever the permissions say, so the viewer runs without that power.
+    "unprivileged.sh": `#!/bin/sh
+if [ "$(id -u)" = 0 ]; then
+  exec setpriv --inh-caps -dac_override,-dac_read_search \\
+    --bounding-set -dac_override,-dac_read_search ${built("ondrel-app")} "$@"
+fi
+exec ${built("ondrel-app")} "$@"`,
+  });
+  chmodSync(desktop.path("unprivileged.sh"), 0o755);
+  const locked = ["ws/locked", "ws/shut.md"].map((name) => desktop.path(name));
+  for (const path of locked) chmodSync(path, 0);
+  try {
+    const viewer = await Viewer.start(desktop, ["ws"], {
+      program: desktop.path("unprivileged.sh"),
+    });
+    await viewer.click('[data-path$="/locked"]');
+    await expect
+      .poll(() => viewer.texts(".ws-empty, #notice"))
+      .toEqual(["(no markdown files)", "Access denied."]);
+    await viewer.click('[data-path$="/shut.md"]');
+    await expect.poll(() => viewer.text(".state-error")).toBe("Access denied.");
+
+    await desktop.press("ctrl+shift+f");
+    await viewer.waitFor(".ws-search-input:focus");
+    await desktop.type("needle");
+    await expect
+      .poll(() => viewer.texts(".ws-search-status, .ws-result-file"))
+      .toEqual(["1 match · 1 file", "a.md"]);
+  } finally {
+    for (const path of locked) chmodSync(path, 0o700);
+  }
 });
 
 test("quick open filters the files beside the document and opens the choice", async ({
