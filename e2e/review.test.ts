@@ -3,9 +3,9 @@ import type { Desktop } from "./harness/desktop";
 import { fence, paragraphs } from "./harness/documents";
 import { test } from "./harness/test";
 
-const gitIn =
-  (desktop: Desktop) =>
-  (...args: string[]) =>
+/** Makes the folder "repo" a repository with everything in it committed. */
+async function commitAll(desktop: Desktop): Promise<void> {
+  const git = (...args: string[]) =>
     desktop.output(
       "git",
       "-C",
@@ -16,16 +16,17 @@ const gitIn =
       "user.email=t@example.org",
       ...args,
     );
-
-test("the Git diff follows the file until its changes are gone", async ({ desktop, open }) => {
-  const viewer = await open({ "repo/a.md": "one\n" });
-  const git = gitIn(desktop);
-  await desktop.press("ctrl+shift+d");
-  await expect.poll(() => viewer.text("#notice")).toBe("File is not in a Git repository.");
-
   await git("init");
   await git("add", ".");
   await git("commit", "-m", "First");
+}
+
+test("the Git diff follows the file until its changes are gone", async ({ desktop, open }) => {
+  const viewer = await open({ "repo/a.md": "one\n" });
+  await desktop.press("ctrl+shift+d");
+  await expect.poll(() => viewer.text("#notice")).toBe("File is not in a Git repository.");
+
+  await commitAll(desktop);
   await desktop.press("ctrl+shift+d");
   await expect.poll(() => viewer.text("#notice")).toBe("No Git changes for this file.");
 
@@ -44,10 +45,7 @@ test("a diff that answers after the active document changed is not shown", async
   open,
 }) => {
   const viewer = await open({ "repo/a.md": "a\n", "repo/b.md": "b\n" });
-  const git = gitIn(desktop);
-  await git("init");
-  await git("add", ".");
-  await git("commit", "-m", "First");
+  await commitAll(desktop);
   desktop.write({ "repo/a.md": "a changed\n", "repo/b.md": "b changed\n" });
   await desktop.press("ctrl+alt+s", "ctrl+o");
   await desktop.answerDialog("Open", "repo/b.md");
