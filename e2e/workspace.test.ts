@@ -88,6 +88,12 @@ test("a search result opens with find on it", async ({ desktop }) => {
   await viewer.click('[title="c.md:1"]');
   await viewer.waitFor(".state-error");
   expect(await viewer.isShown("#find-bar")).toBe(false);
+  // Nor does the failed result leave find waiting for whatever is shown next.
+  await desktop.press("ctrl+o");
+  await desktop.answerDialog("Open", "ws/index.md");
+  await expect.poll(() => viewer.text("article")).toBe("Start");
+  await viewer.frames();
+  expect(await viewer.isShown("#find-bar")).toBe(false);
 
   await viewer.click('[title="b.md:201"]');
   await expect.poll(() => viewer.highlighted("find-current")).toEqual(["Needle"]);
