@@ -73,14 +73,17 @@ TEST_F(GitDiff, TakesANameLiterally) {
     EXPECT_EQ(diff("repo/a[1].md"), "no_changes");
 }
 
-TEST_F(GitDiff, RunsNoMonitorOrDiffProgramThatAFolderNames) {
+TEST_F(GitDiff, RunsNoMonitorDiffProgramOrFilterThatAFolderNames) {
     commit();
     write("repo/docs/a.md", "two\n");
     const std::string program = "touch " + at("ran") + "; false";
     git({"config", "core.fsmonitor", program});
     git({"config", "diff.external", program});
     git({"config", "diff.shown.textconv", program});
-    write("repo/.gitattributes", "*.md diff=shown");
+    git({"config", "filter.Kept.clean", program});
+    git({"config", "filter.Kept.process", program});
+    git({"config", "filter.Kept.required", "true"});
+    write("repo/.gitattributes", "*.md diff=shown filter=Kept");
     EXPECT_THAT(diff(), EndsWith("+two\n"));
 
     git({"init", "--bare", "embedded"});

@@ -1,5 +1,8 @@
 #include "commands/git_diff/git_diff.h"
 
+#include <set>
+#include <sstream>
+
 #include "os/environment.h"
 #include "os/process.h"
 #include "os/text.h"
@@ -13,7 +16,8 @@ tl::unexpected<GitDiffResult> git_error(std::string message) {
     return fail(GitDiffResult{GitDiffResult::Error, std::move(message)});
 }
 
-GitResult<os::ProcessOutput> run_git(std::vector<std::string> arguments, const Path& folder) {
+GitResult<os::ProcessOutput> run_git(std::vector<std::string> arguments, const Path& folder,
+                                     const std::vector<std::string>& settings = {}) {
     const auto git = os::find_program("git");
     if (!git)
         return fail(GitDiffResult{GitDiffResult::GitMissing});
@@ -21,6 +25,7 @@ GitResult<os::ProcessOutput> run_git(std::vector<std::string> arguments, const P
     // program, a converter for a file type), and a file's name is no pattern.
     arguments.insert(arguments.begin(), {"-c", "core.fsmonitor=false", "-c",
                                          "safe.bareRepository=explicit", "--literal-pathspecs"});
+    arguments.insert(arguments.begin(), settings.begin(), settings.end());
     // We look for English phrases in git's messages.
     auto output = os::run_process({*git, std::move(arguments), folder, {"LANGUAGE=en"}});
     if (!output)
@@ -41,10 +46,29 @@ GitResult<Path> repository_root(const Path& folder) {
     return *root;
 }
 
-/// Empty also when there is no commit to compare with.
-GitResult<std::string> run_git_diff(const std::string& base, const Path& file, const Path& root) {
+/// Settings that switch off every filter the repository names: a filter runs a program of the
+/// repository's choosing on the file being compared.
+GitResult<std::vector<std::string>> without_filters(const Path& root) {
     const auto output =
-        run_git({"diff", "--no-color", "--no-ext-diff", "--no-textconv", base, "--", file}, root);
+        run_git({"config", "--name-only", "--get-regexp", R"(^filter\..+\.)"}, root);
+    if (!output)
+        return fail(output.error());
+    std::set<std::string> drivers;
+    std::istringstream names(output->standard_output);
+    for (std::string name; std::getline(names, name);)
+        drivers.insert(name.substr(0, name.rfind('.')));
+    std::vector<std::string> settings;
+    for (const std::string& driver : drivers)
+        for (const char* setting : {".clean=", ".smudge=", ".process=", ".required=false"})
+            settings.insert(settings.end(), {"-c", driver + setting});
+    return settings;
+}
+
+/// Empty also when there is no commit to compare with.
+GitResult<std::string> run_git_diff(const std::string& base, const Path& file, const Path& root,
+                                    const std::vector<std::string>& settings) {
+    const auto output = run_git(
+        {"diff", "--no-color", "--no-ext-diff", "--no-textconv", base, "--", file}, root, settings);
     if (!output)
         return fail(output.error());
     if (output->exit_code == 0 || output->exit_code == 1)
@@ -86,8 +110,11 @@ GitDiffResult git_diff_current(const std::string& path) {
     if (!os::is_inside(*file, *root))
         return {GitDiffResult::Error, "File is outside the resolved repo root"};
 
+    const auto settings = without_filters(*root);
+    if (!settings)
+        return settings.error();
     for (const char* base : {"HEAD", "--cached"}) {
-        const auto diff = run_git_diff(base, file->lexically_relative(*root), *root);
+        const auto diff = run_git_diff(base, file->lexically_relative(*root), *root, *settings);
         if (!diff)
             return diff.error();
         if (!os::trim(*diff).empty())
