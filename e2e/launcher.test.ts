@@ -4,6 +4,7 @@ import {
   existsSync,
   mkdirSync,
   readdirSync,
+  readFileSync,
   statSync,
   symlinkSync,
 } from "node:fs";
@@ -166,6 +167,17 @@ describe("the launcher alone", () => {
     expect(modes).toEqual([0o700, 0o600]);
   });
 
+  test("reads a terminal to its end when told to", async ({ desktop }) => {
+    const launch = launcher(desktop);
+    for (const command of ["ondrel -", "ondrel --stdin"]) {
+      desktop.write({ started: "" });
+      expect((await launch(`script -qec "${command}" /dev/null`, "Typed\n")).code).toBe(0);
+      const started = await until("the viewer to start", () => desktop.read("started"));
+      const [, file = ""] = /--stdin-file (.*)\)/.exec(started) ?? [];
+      expect(readFileSync(file, "utf8")).toBe("Typed\n");
+    }
+  });
+
   test("refuses with a message, starts nothing and leaves nothing", async ({ desktop }) => {
     const launch = launcher(desktop);
     const cases: [command: string, code: number, message: string][] = [
@@ -176,9 +188,24 @@ describe("the launcher alone", () => {
       ["mkdir gone; cd gone; rmdir ../gone; ondrel a.md", 1, "ondrel: current_dir: "],
       ["ondrel < .", 1, "ondrel: read stdin: Is a directory (os error 5)\n"],
       ["yes | head -c 52428801 | ondrel", 1, "ondrel: input exceeds 50 MB limit\n"],
+      [
+        "printf 'a\\0b' | ondrel",
+        1,
+        "ondrel: input appears to be binary (null byte in first 8 KB)\n",
+      ],
       ["printf 'caf\\351' | ondrel", 1, "ondrel: input is not valid UTF-8\n"],
+      ["printf '\\377\\376h' | ondrel", 1, "ondrel: input is not valid UTF-16LE\n"],
+      ["printf '\\376\\377\\330\\0' | ondrel", 1, "ondrel: input is not valid UTF-16BE\n"],
       ["env -u HOME ondrel", 1, "ondrel: LOCALAPPDATA not set\n"],
       ["LOCALAPPDATA=a.md ondrel", 1, "ondrel: create stdin dir: "],
+      [
+        // A file that is cut short is left to the viewer's sweep, so it goes elsewhere here.
+        "trap '' XFSZ; ulimit -f 0; echo Text | LOCALAPPDATA=$HOME/full ondrel",
+        1,
+        "ondrel: write temp file: File too large (os error 27)\n",
+      ],
+      // With nowhere to say why, it still says by its exit code.
+      ["ondrel missing.md 2>/dev/full", 1, ""],
       [
         "rm bin/ondrel-app; ondrel",
         1,

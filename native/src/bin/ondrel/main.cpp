@@ -2,6 +2,7 @@
 
 #include "bin/ondrel/cli.h"
 #include "bin/ondrel/piped_input.h"
+#include "bin/ondrel/report.h"
 #include "commands/document/hand_off.h"
 #include "identity.h"
 #include "os/file.h"
@@ -9,10 +10,6 @@
 
 namespace ondrel::launcher {
 namespace {
-
-void report(std::string_view message) {
-    fmt::print(stderr, "ondrel: {}\n", message);
-}
 
 Result<Path> locate_viewer() {
     const auto launcher = os::current_executable();

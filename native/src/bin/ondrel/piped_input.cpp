@@ -5,6 +5,7 @@
 #include <fmt/core.h>
 
 #include "bin/ondrel/piped_text.h"
+#include "bin/ondrel/report.h"
 #include "commands/document/hand_off.h"
 #include "os/file.h"
 #include "os/folder.h"
@@ -60,8 +61,8 @@ Result<Path> hand_off_piped_input() {
     if (!text)
         return fail(text.error());
     if (input->size() >= large_input)
-        fmt::print(stderr, "ondrel: large piped input ({:.1f} MB) — rendering may take a moment.\n",
-                   static_cast<double>(input->size()) / mebibyte);
+        report(fmt::format("large piped input ({:.1f} MB) — rendering may take a moment.",
+                           static_cast<double>(input->size()) / mebibyte));
     return write_hand_off_file(*text);
 }
 
