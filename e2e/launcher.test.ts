@@ -12,6 +12,7 @@ import { describe, expect } from "vitest";
 import type { Desktop } from "./harness/desktop";
 import { built, output, repository, run, until } from "./harness/system";
 import { test } from "./harness/test";
+import { Viewer } from "./harness/viewer";
 
 const HAND_OFF = ".local/share/Ondrel/stdin";
 const MEBIBYTE = 1024 * 1024;
@@ -85,11 +86,22 @@ describe("with a viewer running", () => {
   });
 });
 
-test("quick pipes all arrive in one viewer, which outlives the shell", async ({ desktop }) => {
-  await shell(desktop, "setsid -w sh -c 'for n in 1 2 3; do echo $n | ondrel; done; kill -HUP 0'");
-  await desktop.activeWindow("Ondrel");
+test("quick pipes reach the page in order, and the viewer outlives the shell", async ({
+  desktop,
+}) => {
+  // Each pipe waits until the viewer has taken the one before it. The page is still loading, so
+  // the requests are held for it, and their order is known.
+  const taken = `[ "$(pgrep -cf -- "--stdin-file $HOME/")" = 1 ]`;
+  const owned = `gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+    --method org.freedesktop.DBus.NameHasOwner com.brenmoor.ondrel | grep -q true`;
+  const pipes = `echo 1 | ondrel; until ${owned}; do sleep 0.01; done
+    for n in 2 3; do echo $n | ondrel; until ${taken}; do sleep 0.01; done; done; kill -HUP 0`;
+  const env = { PATH: `${built("")}:${desktop.env.PATH}` };
+  const viewer = await Viewer.start(desktop, ["-w", "sh", "-c", pipes], { program: "setsid", env });
+  await until("the shell to end", () => viewer.process.signalCode === "SIGHUP");
+  await expect.poll(() => viewer.text("article")).toBe("3");
   await expect.poll(() => handOffFiles(desktop)).toEqual([]);
-  await expect.poll(() => desktop.processes(/ondrel-app/)).toHaveLength(1);
+  expect(desktop.processes(/ondrel-app/)).toHaveLength(1);
 });
 
 test("installing gives a desktop entry, icons and a launcher that works through a link", async ({
