@@ -111,6 +111,7 @@ test("installing gives a desktop entry, icons and a launcher that works through 
   const entry = "my prefix/share/applications/com.brenmoor.ondrel.desktop";
   await desktop.output("desktop-file-validate", entry);
   expect(desktop.read(entry)).toContain(`Exec="${desktop.path("my prefix/bin/ondrel-app")}" %f`);
+  expect(desktop.read(entry)).toMatch(/^MimeType=text\/markdown;.*inode\/directory;$/m);
   expect(readdirSync(desktop.path("my prefix/share/icons/hicolor"))).toHaveLength(7);
   expect(await desktop.output("ldd", "my prefix/bin/ondrel")).not.toMatch(/gtk|glib|webkit/);
 

@@ -21,6 +21,7 @@ TEST_F(StartUp, FirstAndLaterStartsReadTheirArguments) {
     const std::vector<Case> cases{
         {{"app"}, {}, {}},
         {{"app", "-x", file.path}, file, file},
+        {{"app", "-x", "--y"}, {}, {}},
         {{"app", folder.path}, folder, folder},
         {{"app", at("x.md/a.txt")}, {}, {}},
         {{"app", at("missing.md"), file.path}, {}, {}},
