@@ -44,23 +44,31 @@ test("the File menu reaches recent files, the path, the folder and the exit", as
   const path = desktop.path("docs/R&D_notes.md");
   desktop.write({
     "a.md": "A",
+    "plain.md": "Plain",
     "docs/R&D_notes.md": paragraphs(200),
-    [recent]: JSON.stringify([path]),
+    [recent]: JSON.stringify([desktop.path("plain.md"), path]),
   });
   const viewer = await Viewer.start(desktop, ["a.md"]);
   await viewer.waitFor("article");
 
-  await desktop.choose("f", "r", "Right", "Return");
-  await expect.poll(() => viewer.text(".document-tab-label")).toBe("R&D_notes.md");
+  const tab = () => viewer.text(".document-tab-label");
+  const clipboard = () => desktop.clipboard().catch(() => "");
+  // Were "&" or "_" in a name taken for a mnemonic, "d" or "n" would open the second entry.
+  await desktop.choose("f", "r", "Right", "d", "n", "Return");
+  await expect.poll(tab).toBe("plain.md");
+  // Open Recent shares its mnemonic with Reload, and the menu remembers which was last.
+  await desktop.choose("f", "Home", "Down", "Down", "Right", "Down", "Return");
+  await expect.poll(tab).toBe("R&D_notes.md");
   await desktop.choose("f", "p", "Return");
-  await expect.poll(() => desktop.clipboard().catch(() => "")).toBe(path);
+  await expect.poll(clipboard).toBe(path);
   await desktop.choose("f", "f", "f", "Return");
   await expect.poll(opened).toContain(desktop.path("docs"));
 
   await viewer.scrollTo(555);
+  await desktop.output("xdotool", "windowsize", "--sync", viewer.window, 900, 650);
   expect(await viewer.quit(() => desktop.choose("f", "x"))).toBe(0);
   expect(JSON.parse(desktop.read(recent))[0]).toEqual({ path, scroll: 555 });
-  expect(desktop.read(".config/com.brenmoor.ondrel/.window-state.json")).toContain('"width":800');
+  expect(desktop.read(".config/com.brenmoor.ondrel/.window-state.json")).toContain('"width":900');
 });
 
 test("fullscreen, the shortcut overlay and the about dialog come and go", async ({
