@@ -107,17 +107,20 @@ test("quick pipes reach the page in order, and the viewer outlives the shell", a
 test("installing gives a desktop entry, icons and a launcher that works through a link", async ({
   desktop,
 }) => {
-  await output("cmake", ["--install", `${repository}build`, "--prefix", desktop.path("my prefix")]);
-  const entry = "my prefix/share/applications/com.brenmoor.ondrel.desktop";
+  // Characters that a desktop entry's Exec line must escape.
+  const prefix = "my $prefix `1`";
+  await output("cmake", ["--install", `${repository}build`, "--prefix", desktop.path(prefix)]);
+  const entry = `${prefix}/share/applications/com.brenmoor.ondrel.desktop`;
   await desktop.output("desktop-file-validate", entry);
-  expect(desktop.read(entry)).toContain(`Exec="${desktop.path("my prefix/bin/ondrel-app")}" %f`);
   expect(desktop.read(entry)).toMatch(/^MimeType=text\/markdown;.*inode\/directory;$/m);
-  expect(readdirSync(desktop.path("my prefix/share/icons/hicolor"))).toHaveLength(7);
-  expect(await desktop.output("ldd", "my prefix/bin/ondrel")).not.toMatch(/gtk|glib|webkit/);
+  expect(readdirSync(desktop.path(`${prefix}/share/icons/hicolor`))).toHaveLength(7);
+  expect(await desktop.output("ldd", `${prefix}/bin/ondrel`)).not.toMatch(/gtk|glib|webkit/);
 
-  symlinkSync(desktop.path("my prefix/bin/ondrel"), desktop.path("link"));
-  await shell(desktop, "./link", "Text");
-  await desktop.activeWindow("Ondrel");
+  symlinkSync(desktop.path(`${prefix}/bin/ondrel`), desktop.path("link"));
+  const viewer = await Viewer.start(desktop, [], { program: desktop.path("link") });
+  desktop.write({ "a.md": "Opened from the entry" });
+  await desktop.output("gio", "launch", entry, desktop.path("a.md"));
+  await expect.poll(() => viewer.text("article")).toBe("Opened from the entry");
 });
 
 test("without a display the viewer says so and ends with 101", async () => {

@@ -10,11 +10,12 @@ foreach(size 16 24 32 48 64 256)
     DESTINATION "${icon_theme}/${size}x${size}/apps" RENAME "${ONDREL_IDENTIFIER}.png")
 endforeach()
 
-# The desktop entry names the viewer by its full path, and the prefix is only known when installing.
 set(desktop_entry "${CMAKE_BINARY_DIR}/${ONDREL_IDENTIFIER}.desktop")
 install(CODE "
   set(ONDREL_IDENTIFIER \"${ONDREL_IDENTIFIER}\")
-  file(REAL_PATH \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/ondrel-app\" viewer)
-  configure_file(\"${PROJECT_SOURCE_DIR}/config/ondrel.desktop.in\" \"${desktop_entry}\" @ONLY)
+  set(ondrel_bin_folder \"${CMAKE_INSTALL_BINDIR}\")
+  set(ondrel_entry_template \"${PROJECT_SOURCE_DIR}/config/ondrel.desktop.in\")
+  set(ondrel_entry \"${desktop_entry}\")
+  include(\"${CMAKE_CURRENT_LIST_DIR}/desktop_entry.cmake\")
 ")
 install(FILES "${desktop_entry}" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
