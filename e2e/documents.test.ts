@@ -175,7 +175,17 @@ test("the empty view opens a file through the dialog, and closing brings it back
   await viewer.waitFor("article");
   await desktop.press("End");
   await expect.poll(() => viewer.scrollTop()).toBeGreaterThan(0);
+  // Only the pane scrolls; the window and its bar stay put.
+  expect(await viewer.evaluate(() => window.scrollY)).toBe(0);
+  expect((await viewer.box("#bar")).top).toBe(0);
 
   await viewer.click(".document-tab-close");
   await expect.poll(() => viewer.text("#bar")).toBe("No file open");
+  const pane = await viewer.on("#content", (element) => ({
+    scrolls: element.scrollHeight > element.clientHeight,
+    middle: element.getBoundingClientRect().top + element.clientHeight / 2,
+  }));
+  const text = await viewer.box(".state-inner");
+  expect(pane.scrolls).toBe(false);
+  expect(text.top + text.height / 2).toBeCloseTo(pane.middle, -0.5);
 });

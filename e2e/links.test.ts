@@ -127,6 +127,7 @@ test("the splitter stops at a quarter, and the split view ends with its tab", as
   await viewer.drag("#splitter", -350, 0);
   await expect.poll(() => viewer.setting("split-ratio")).toBe("0.25");
   expect((await viewer.box("#content")).width).toBe(200);
+  expect((await viewer.box("[data-pane-slot=primary]")).width).toBe(200);
 
   await desktop.press("ctrl+F4");
   await expect.poll(() => viewer.isShown("#split-notice")).toBe(true);
