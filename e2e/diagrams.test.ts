@@ -63,4 +63,17 @@ test("full screen has wheel zoom, a mini-map, and the diagram as a file", async 
   expect([await viewer.count("svg"), await viewer.count(".mermaid-viewport > svg")]).toEqual([
     1, 1,
   ]);
+
+  // Another program's font may be wider than the one the labels were measured in.
+  const labels = async (filter: string) =>
+    Number(
+      await desktop.output(
+        "xmllint",
+        "--xpath",
+        `count(//*[local-name()="foreignObject"]${filter})`,
+        "out.svg",
+      ),
+    );
+  expect(await labels("")).toBeGreaterThan(0);
+  expect(await labels('[not(contains(@style, "overflow: visible"))]')).toBe(0);
 });

@@ -149,10 +149,20 @@ test("a saved page stands on its own and scrolls in a browser", async ({ desktop
   expect(html).toContain("<title>Field notes</title>");
   expect(html.slice(html.indexOf("<body>"))).not.toMatch(/ data-|copy-code-button|\/file\/|SECRET/);
   expect(html.match(/src="data:image\/(png|svg\+xml);base64,/g)).toHaveLength(2);
-  const probe = `<script>onload = () => { scrollTo(0, 600); document.title = [
+  // Labels were measured in the viewer's font; this browser may substitute a wider one.
+  const probe = `<script>const cutOrAskew = (box) => {
+    const range = document.createRange();
+    range.selectNodeContents(box.querySelector("p") ?? box);
+    const text = range.getBoundingClientRect(), frame = box.getBoundingClientRect();
+    const fits = text.left >= frame.left && text.right <= frame.right;
+    const whole = fits || getComputedStyle(box).overflow === "visible";
+    return text.width > 0 && !(whole && Math.abs(text.left + text.right - frame.left - frame.right) < 2);
+  };
+  onload = () => { scrollTo(0, 600); document.title = [
     getComputedStyle(document.body).overflowY, scrollY,
     ...[...document.images].map((image) => image.naturalWidth),
-    document.querySelectorAll(".mermaid-block .node").length] }</script>`;
+    document.querySelectorAll(".mermaid-block .node").length,
+    [...document.querySelectorAll(".mermaid-block foreignObject")].filter(cutOrAskew).length] }</script>`;
   desktop.write({ "probe.html": html + probe });
   const sandbox = process.getuid?.() === 0 ? ["--no-sandbox"] : [];
   const offline = ["--disable-background-networking", "--host-resolver-rules=MAP * ~NOTFOUND"];
@@ -166,7 +176,7 @@ test("a saved page stands on its own and scrolls in a browser", async ({ desktop
       "--dump-dom",
       desktop.path("probe.html"),
     ),
-  ).toContain("<title>visible,600,300,40,0,3</title>");
+  ).toContain("<title>visible,600,300,40,0,3,0</title>");
 });
 
 test("a read-only destination is refused and kept", async ({ desktop, open }) => {

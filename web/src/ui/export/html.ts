@@ -8,6 +8,7 @@ import { STDIN_PATH } from "../../host/types";
 import { showErrorNotice, showNotice } from "../../render/notice";
 import { whenRendered } from "../../render/pane";
 import { paneArticle, paneContainer } from "../panes";
+import { letLabelsOverflow } from "../reading/diagram/svg-file";
 import { currentTheme } from "../theme";
 import { fetchImage } from "./fetch-image";
 import { NO_DOCUMENT_NOTICE, suggestedName } from "./names";
@@ -24,6 +25,7 @@ function resetDiagramViews(root: Element): void {
   for (const svg of root.querySelectorAll<SVGElement>(".mermaid-viewport > svg")) {
     svg.style.removeProperty("transform");
     svg.parentElement?.setAttribute("style", "text-align: center");
+    letLabelsOverflow(svg);
   }
 }
 
