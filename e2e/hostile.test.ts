@@ -75,6 +75,7 @@ test("the window recovers from monstrous documents", async ({ desktop, open }) =
     `${"[".repeat(50_000)}a${"]".repeat(50_000)}`,
     `${"|a".repeat(20)}|\n${"|-".repeat(20)}|\n${`${"|b".repeat(20)}|\n`.repeat(2000)}`,
     "word ".repeat(1_000_000),
+    "w".repeat(5_000_000),
     "# Same\n".repeat(5000),
     "nul \0\0 bytes",
     `$${"{".repeat(50_000)}$`,

@@ -5,6 +5,7 @@ import type { OpenedDocument } from "../host/types";
 import { buildFrontMatterCard, isMetadataShown } from "./front-matter/card";
 import { splitFrontMatter } from "./front-matter/split";
 import { resolveImageSources } from "./images";
+import { breakLongWords } from "./long-words";
 import { parseMarkdown, renderTokens } from "./markdown/pipeline";
 import type { Token } from "./markdown/tokens";
 import { sanitizeHtml } from "./sanitize";
@@ -30,11 +31,13 @@ export async function buildArticle({ content, root, path }: OpenedDocument) {
   const { data, error, body } = splitFrontMatter(content);
   const tokens = parseMarkdown(body);
   await resolveImageSources(tokens, root);
+  const rendered = sanitizeHtml(await renderTokens(tokens));
+  breakLongWords(rendered);
   const article = el(
     "article",
     { class: "markdown-body" },
     buildFrontMatterCard({ data, error, path, visible: isMetadataShown() }),
-    sanitizeHtml(await renderTokens(tokens)),
+    rendered,
   );
   // With their sizes known, the first layout is the last, and a reload doesn't flicker.
   await Promise.race([localImagesSettled(article), delay(LONGEST_WAIT_FOR_IMAGES_MS)]);
