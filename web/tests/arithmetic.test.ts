@@ -1,4 +1,5 @@
 import { describe, expect, test } from "vitest";
+import { breakPoints, LONGEST_PIECE } from "../src/render/long-words";
 import { fitInto, NATURAL_VIEW, visiblePart, zoomAbout } from "../src/ui/reading/diagram/view";
 import { placeCard } from "../src/ui/reading/preview/placement";
 import { steppedDelta, typographyFrom } from "../src/ui/reading/typography-settings";
@@ -51,4 +52,22 @@ test("typography settings fall back field by field and stay in range", () => {
     delta: 0,
   });
   expect([steppedDelta(4, 1), steppedDelta(5, 1), steppedDelta(-6, -1)]).toEqual([6, 5, -6]);
+});
+
+describe("a very long word breaks once in each piece, never inside a character", () => {
+  const long = (length: number, letter = "x") => letter.repeat(length);
+  test.each([
+    ["words of any number", `${"word ".repeat(1000)}${long(LONGEST_PIECE)}`, []],
+    [
+      "a long word",
+      `ab ${long(2 * LONGEST_PIECE + 1)}`,
+      [3 + LONGEST_PIECE, 3 + 2 * LONGEST_PIECE],
+    ],
+    ["two long words", `${long(LONGEST_PIECE + 1)} ${long(LONGEST_PIECE + 1)}`, [2000, 4002]],
+    ["a pair of surrogates", `${long(LONGEST_PIECE - 1)}😀x`, [LONGEST_PIECE + 1]],
+    ["a mark for its letter", `${long(LONGEST_PIECE)}\u0301\u0301x`, [LONGEST_PIECE + 2]],
+    ["marks to the end", `${long(LONGEST_PIECE)}\u0301`, []],
+  ])("%s", (_, text, points) => {
+    expect(breakPoints(text)).toEqual(points);
+  });
 });

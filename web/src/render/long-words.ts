@@ -1,17 +1,28 @@
 /** Longer than any word that a reader takes in, and short enough to lay out quickly. */
-const LONGEST_PIECE = 2000;
+export const LONGEST_PIECE = 2000;
 
-function pieces(text: string): Node[] {
-  const nodes: Node[] = [];
-  let start = 0;
+/** What a break may not come before: the second half of a character, or a mark for the last. */
+const JOINED = [
+  [0xdc00, 0xdfff],
+  [0x0300, 0x036f],
+  [0x200d, 0x200d],
+  [0xfe00, 0xfe0f],
+];
+
+const isJoined = (unit: number) =>
+  JOINED.some(([first = 0, last = 0]) => first <= unit && unit <= last);
+
+/** Where the text's very long words may break: one place in every piece of that length. */
+export function breakPoints(text: string): number[] {
+  const points: number[] = [];
   for (const { 0: word, index } of text.matchAll(/\S+/g)) {
-    for (let end = index + LONGEST_PIECE; end < index + word.length; end += LONGEST_PIECE) {
-      nodes.push(document.createTextNode(text.slice(start, end)), document.createElement("wbr"));
-      start = end;
+    const wordEnd = index + word.length;
+    for (let end = index + LONGEST_PIECE; end < wordEnd; end += LONGEST_PIECE) {
+      while (end < wordEnd && isJoined(text.charCodeAt(end))) end++;
+      if (end < wordEnd) points.push(end);
     }
   }
-  nodes.push(document.createTextNode(text.slice(start)));
-  return nodes;
+  return points;
 }
 
 /**
@@ -25,7 +36,9 @@ export function breakLongWords(root: Node): void {
     if (node instanceof Text && node.length > LONGEST_PIECE) long.push(node);
   }
   for (const node of long) {
-    const replacement = pieces(node.data);
-    if (replacement.length > 1) node.replaceWith(...replacement);
+    const points = breakPoints(node.data);
+    if (points.length === 0) continue;
+    const pieces = [0, ...points].map((start, at) => node.data.slice(start, points[at]));
+    node.replaceWith(...pieces.flatMap((piece) => [document.createElement("wbr"), piece]).slice(1));
   }
 }
