@@ -117,11 +117,13 @@ export class Desktop {
     );
   }
 
+  async focusedWindowName(): Promise<string> {
+    return (await this.output("xdotool", "getwindowfocus", "getwindowname")).trim();
+  }
+
   /** Waits until the window with that title has the keyboard. */
   async activeWindow(title: string): Promise<string> {
-    await until(`the window "${title}"`, async () => {
-      return (await this.output("xdotool", "getwindowfocus", "getwindowname")).trim() === title;
-    });
+    await until(`the window "${title}"`, async () => (await this.focusedWindowName()) === title);
     return (await this.output("xdotool", "getwindowfocus")).trim();
   }
 
@@ -148,13 +150,19 @@ export class Desktop {
     await until("the clipboard", async () => (await this.clipboard()) === this.path(name));
     await this.press("ctrl+l", "ctrl+a", "ctrl+v");
     let confirmedAt = 0;
-    await until(`the dialog "${title}" to close`, async () => {
-      // The dialog ignores Return until it has looked the path up.
-      if ((await this.windows(title)).length === 0) return true;
-      confirmedAt = performance.now();
-      await this.press("Return");
-      return false;
-    });
+    await until(
+      `the dialog "${title}" to close`,
+      async () => {
+        if ((await this.windows(title)).length === 0) return true;
+        // The dialog ignores Return until it has looked the path up, and then may ask whether to
+        // replace the file. A Return pressed once it has gone would press the viewer's focused button.
+        if ((await this.focusedWindowName()) === "Ondrel") return false;
+        confirmedAt = performance.now();
+        await this.press("Return");
+        return false;
+      },
+      250,
+    );
     await this.activeWindow("Ondrel");
     return confirmedAt;
   }
