@@ -16,8 +16,7 @@ tl::unexpected<GitDiffResult> git_error(std::string message) {
     return fail(GitDiffResult{GitDiffResult::Error, std::move(message)});
 }
 
-GitResult<os::ProcessOutput> run_git(std::vector<std::string> arguments, const Path& folder,
-                                     const std::vector<std::string>& settings = {}) {
+GitResult<os::ProcessOutput> run_git(std::vector<std::string> arguments, const Path& folder) {
     const auto git = os::find_program("git");
     if (!git)
         return fail(GitDiffResult{GitDiffResult::GitMissing});
@@ -25,7 +24,6 @@ GitResult<os::ProcessOutput> run_git(std::vector<std::string> arguments, const P
     // program, a converter for a file type), and a file's name is no pattern.
     arguments.insert(arguments.begin(), {"-c", "core.fsmonitor=false", "-c",
                                          "safe.bareRepository=explicit", "--literal-pathspecs"});
-    arguments.insert(arguments.begin(), settings.begin(), settings.end());
     // We look for English phrases in git's messages.
     auto output = os::run_process({*git, std::move(arguments), folder, {"LANGUAGE=en"}});
     if (!output)
@@ -65,10 +63,11 @@ GitResult<std::vector<std::string>> without_filters(const Path& root) {
 }
 
 /// Empty also when there is no commit to compare with.
-GitResult<std::string> run_git_diff(const std::string& base, const Path& file, const Path& root,
-                                    const std::vector<std::string>& settings) {
-    const auto output = run_git(
-        {"diff", "--no-color", "--no-ext-diff", "--no-textconv", base, "--", file}, root, settings);
+GitResult<std::string> run_git_diff(std::vector<std::string> settings, const std::string& base,
+                                    const Path& file, const Path& root) {
+    settings.insert(settings.end(),
+                    {"diff", "--no-color", "--no-ext-diff", "--no-textconv", base, "--", file});
+    const auto output = run_git(std::move(settings), root);
     if (!output)
         return fail(output.error());
     if (output->exit_code == 0 || output->exit_code == 1)
@@ -114,7 +113,7 @@ GitDiffResult git_diff_current(const std::string& path) {
     if (!settings)
         return settings.error();
     for (const char* base : {"HEAD", "--cached"}) {
-        const auto diff = run_git_diff(base, file->lexically_relative(*root), *root, *settings);
+        const auto diff = run_git_diff(*settings, base, file->lexically_relative(*root), *root);
         if (!diff)
             return diff.error();
         if (!os::trim(*diff).empty())
