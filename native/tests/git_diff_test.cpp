@@ -93,5 +93,27 @@ TEST_F(GitDiff, RunsNoMonitorDiffProgramOrFilterThatAFolderNames) {
     EXPECT_FALSE(std::filesystem::exists(at("ran")));
 }
 
+TEST_F(GitDiff, StartsNoTransportForABlobThatAPartialCloneLacks) {
+    commit();
+    write("repo/docs/a.md", "two\n");
+    // The committed "one\n", which the diff needs and a partial clone would fetch.
+    std::filesystem::remove(at("repo/.git/objects/56/26abf0f72e58d7a153368ba57db4c673c0e171"));
+    git({"config", "core.repositoryformatversion", "1"});
+    git({"config", "extensions.partialClone", "origin"});
+    git({"config", "remote.origin.promisor", "true"});
+    git({"config", "protocol.allow", "always"});
+    git({"config", "protocol.file.allow", "always"});
+    const std::string program = "touch " + at("ran") + "; false";
+    for (const auto& [url, setting] : {std::pair{"ssh://example.invalid/x", "core.sshCommand"},
+                                       {"file:///nowhere", "remote.origin.uploadpack"}}) {
+        git({"config", "remote.origin.url", url});
+        git({"config", setting, program});
+        const Json result = call("git_diff_current", {{"path", at("repo/docs/a.md")}});
+        EXPECT_EQ(result["status"], "error") << setting;
+        EXPECT_THAT(result.value("message", ""), HasSubstr("unable to read")) << setting;
+        EXPECT_FALSE(std::filesystem::exists(at("ran"))) << setting;
+    }
+}
+
 } // namespace
 } // namespace ondrel

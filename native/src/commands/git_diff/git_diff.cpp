@@ -24,8 +24,14 @@ GitResult<os::ProcessOutput> run_git(std::vector<std::string> arguments, const P
     // program, a converter for a file type), and a file's name is no pattern.
     arguments.insert(arguments.begin(), {"-c", "core.fsmonitor=false", "-c",
                                          "safe.bareRepository=explicit", "--literal-pathspecs"});
-    // We look for English phrases in git's messages.
-    auto output = os::run_process({*git, std::move(arguments), folder, {"LANGUAGE=en"}});
+    // We look for English phrases in git's messages. A diff never fetches: a partial clone would
+    // otherwise start a transport, and with it a program the repository names, for a missing
+    // blob. An empty list of allowed protocols outranks every protocol setting of the repository.
+    auto output = os::run_process(
+        {*git,
+         std::move(arguments),
+         folder,
+         {"LANGUAGE=en", "GIT_NO_LAZY_FETCH=1", "GIT_ALLOW_PROTOCOL=", "GIT_TERMINAL_PROMPT=0"}});
     if (!output)
         return git_error(output.error());
     return std::move(*output);
