@@ -1,14 +1,25 @@
 #include "shell/gtk/glib.h"
 
+#include <cstdio>
 #include <utility>
 
+#include <fmt/core.h>
+
 namespace ondrel::shell::gtk {
+
+void detail::report_escaped(const char* where, const char* what) noexcept {
+    try {
+        fmt::print(stderr, "[shell] {}: {}\n", where, what);
+    } catch (...) {
+        // Standard error is all there is to tell.
+    }
+}
 
 Completion on_completion(std::function<void(GObject*, GAsyncResult*)> handler) {
     using Handler = decltype(handler);
     return {[](GObject* source, GAsyncResult* result, gpointer data) {
                 const std::unique_ptr<Handler> owned(static_cast<Handler*>(data));
-                (*owned)(source, result);
+                shielded("completion", [&] { (*owned)(source, result); });
             },
             new Handler(std::move(handler))};
 }
@@ -20,7 +31,7 @@ void run_on_main_thread(std::function<void()> work) {
     g_idle_add_full(
         G_PRIORITY_DEFAULT,
         [](gpointer data) {
-            (*static_cast<Work*>(data))();
+            shielded("main-thread work", *static_cast<Work*>(data));
             return G_SOURCE_REMOVE;
         },
         new Work(std::move(work)), [](gpointer data) { delete static_cast<Work*>(data); });
@@ -34,7 +45,7 @@ void Timer::start(std::chrono::milliseconds delay, std::function<void()> work) {
         [](gpointer data) {
             auto* timer = static_cast<Timer*>(data);
             timer->m_source = 0;
-            std::exchange(timer->m_work, nullptr)();
+            shielded("timer", std::exchange(timer->m_work, nullptr));
             return G_SOURCE_REMOVE;
         },
         this);

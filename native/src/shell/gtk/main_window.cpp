@@ -49,10 +49,18 @@ MainWindow::MainWindow(const Context& context, const Bridge& bridge, std::option
     gtk_box_pack_end(m_column, m_page.widget(), TRUE, TRUE, 0);
     gtk_container_add(GTK_CONTAINER(window()), GTK_WIDGET(m_column));
     accept_dropped_files();
-    connect(window(), "delete-event", [this](GtkWidget*, GdkEvent*) {
-        close();
-        return TRUE;
-    });
+    connect(
+        window(), "delete-event",
+        [this](GtkWidget*, GdkEvent*) {
+            close();
+            return TRUE;
+        },
+        // GTK must not destroy the window that we own, and one that failed to close still goes.
+        [](GtkWidget*, GdkEvent*) {
+            if (gtk_main_level() > 0)
+                gtk_main_quit();
+            return TRUE;
+        });
 }
 
 void MainWindow::set_menu(const Menu& menu, const MenuHandler& handler) {

@@ -17,9 +17,8 @@ Ref<GInputStream> stream_of(const AssetResponse& response) {
     return Ref<GInputStream>(g_memory_input_stream_new_from_bytes(held.get()));
 }
 
-void answer_request(WebKitURISchemeRequest* request, gpointer assets) {
-    const AssetResponse asset = serve_asset(*static_cast<const AssetTable*>(assets),
-                                            webkit_uri_scheme_request_get_path(request));
+void serve_request(WebKitURISchemeRequest* request, const AssetTable& assets) {
+    const AssetResponse asset = serve_asset(assets, webkit_uri_scheme_request_get_path(request));
     const Ref<WebKitURISchemeResponse> response(webkit_uri_scheme_response_new(
         stream_of(asset).get(), static_cast<gint64>(asset.bytes().size())));
     webkit_uri_scheme_response_set_status(response.get(), static_cast<guint>(asset.status),
@@ -31,6 +30,16 @@ void answer_request(WebKitURISchemeRequest* request, gpointer assets) {
     soup_message_headers_replace(headers, "Content-Type", content_type.c_str());
     webkit_uri_scheme_response_set_http_headers(response.get(), headers);
     webkit_uri_scheme_request_finish_with_response(request, response.get());
+}
+
+void answer_request(WebKitURISchemeRequest* request, gpointer assets) {
+    shielded(
+        "page request", [&] { serve_request(request, *static_cast<const AssetTable*>(assets)); },
+        [&] {
+            const Owned<GError, g_error_free> error(
+                g_error_new_literal(G_IO_ERROR, G_IO_ERROR_FAILED, "the request failed"));
+            webkit_uri_scheme_request_finish_error(request, error.get());
+        });
 }
 
 Ref<WebKitWebsiteDataManager> create_storage(std::string_view identifier) {

@@ -131,21 +131,27 @@ void WebView::accept_messages(MessageHandler on_message) {
 }
 
 void WebView::stay_on_page() {
-    connect(m_view.get(), "decide-policy",
-            [this](WebKitWebView*, WebKitPolicyDecision* decision,
-                   WebKitPolicyDecisionType type) -> gboolean {
-                if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE)
-                    return FALSE;
-                const char* url = webkit_uri_request_get_uri(webkit_navigation_action_get_request(
-                    webkit_navigation_policy_decision_get_navigation_action(
-                        WEBKIT_NAVIGATION_POLICY_DECISION(decision))));
-                if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
-                    is_same_page(url, m_page_url))
-                    webkit_policy_decision_use(decision);
-                else
-                    webkit_policy_decision_ignore(decision);
-                return TRUE;
-            });
+    connect(
+        m_view.get(), "decide-policy",
+        [this](WebKitWebView*, WebKitPolicyDecision* decision,
+               WebKitPolicyDecisionType type) -> gboolean {
+            if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE)
+                return FALSE;
+            const char* url = webkit_uri_request_get_uri(webkit_navigation_action_get_request(
+                webkit_navigation_policy_decision_get_navigation_action(
+                    WEBKIT_NAVIGATION_POLICY_DECISION(decision))));
+            if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
+                is_same_page(url, m_page_url))
+                webkit_policy_decision_use(decision);
+            else
+                webkit_policy_decision_ignore(decision);
+            return TRUE;
+        },
+        // Left undecided, WebKit would let the navigation go ahead.
+        [](WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType) {
+            webkit_policy_decision_ignore(decision);
+            return TRUE;
+        });
 }
 
 void WebView::deliver(const std::string& event, const std::string& payload) {
