@@ -1,7 +1,7 @@
 import { expect } from "vitest";
 import { fence, paragraphs, png, sections } from "./harness/documents";
 import { test } from "./harness/test";
-import type { Viewer } from "./harness/viewer";
+import { Viewer } from "./harness/viewer";
 
 /** The current match lies in the window, and not under the find bar. */
 function currentMatchInSight(viewer: Viewer): Promise<boolean> {
@@ -302,4 +302,35 @@ test("malformed settings do no harm", async ({ desktop, open }) => {
   await expect.poll(() => viewer.texts("article p, .fm-key")).toHaveLength(6);
   expect(await viewer.count("[data-theme=light]")).toBe(1);
   await expect.poll(() => viewer.setting("workspace-root")).toBeNull();
+});
+
+test("a text field keeps the keys that are a field's own, and the page has them elsewhere", async ({
+  desktop,
+}) => {
+  desktop.write({ "ws/a.md": NESTED });
+  const viewer = await Viewer.start(desktop, ["ws"]);
+  await viewer.waitFor(".toc");
+  await desktop.copy("pasted");
+  for (const [opener, field] of [
+    ["ctrl+f", "#find-input"],
+    ["ctrl+shift+f", ".ws-search-input"],
+  ] as const) {
+    await desktop.press(opener);
+    await viewer.waitFor(`${field}:focus`);
+    await desktop.press("alt+o", "ctrl+shift+v", "alt+o");
+    await expect.poll(() => viewer.on(field, (input) => (input as HTMLInputElement).value)).toBe(
+      "pasted",
+    );
+  }
+  await viewer.call("path_is_directory", { path: "/" });
+  expect([await viewer.setting("sidebar-visible"), await viewer.setting("verify-on")]).toEqual([
+    null,
+    null,
+  ]);
+
+  await viewer.click("article p");
+  await desktop.press("alt+o", "ctrl+shift+v");
+  await expect
+    .poll(async () => [await viewer.setting("sidebar-visible"), await viewer.setting("verify-on")])
+    .toEqual(["true", "true"]);
 });

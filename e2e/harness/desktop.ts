@@ -138,16 +138,21 @@ export class Desktop {
     };
   }
 
-  /** Gives a file dialog a path. It agrees to overwrite, and returns when it last confirmed. */
-  async answerDialog(title: string, name: string): Promise<number> {
-    await this.activeWindow(title);
-    // Typed text would race with the dialog's completion, so the path is pasted.
+  /** Puts text on the clipboard, which holds it until something else is copied. */
+  async copy(text: string): Promise<void> {
     const owner = spawn("xclip", ["-quiet", "-selection", "clipboard"], {
       env: this.env,
       stdio: ["pipe", "ignore", "ignore"],
     });
-    owner.stdin.end(this.path(name));
-    await until("the clipboard", async () => (await this.clipboard()) === this.path(name));
+    owner.stdin.end(text);
+    await until("the clipboard", async () => (await this.clipboard()) === text);
+  }
+
+  /** Gives a file dialog a path. It agrees to overwrite, and returns when it last confirmed. */
+  async answerDialog(title: string, name: string): Promise<number> {
+    await this.activeWindow(title);
+    // Typed text would race with the dialog's completion, so the path is pasted.
+    await this.copy(this.path(name));
     await this.press("ctrl+l", "ctrl+a", "ctrl+v");
     let confirmedAt = 0;
     await until(

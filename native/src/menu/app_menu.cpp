@@ -38,9 +38,10 @@ Menu menu_bar(Menu recent_items) {
         {"toggle-theme", "Toggle &Theme", "Alt+T"},
         {"focus-mode", "Toggle &Focus Mode", "CmdOrCtrl+D"},
         separator,
-        {"toggle-toc", "Toggle T&OC", "Alt+O"},
+        // A text field of the page keeps these two keys, so the page, not GTK, decides on them.
+        {.id = "toggle-toc", .label = "Toggle T&OC", .key_hint = "Alt+O"},
         {"toggle-git-diff", "Toggle &Git Diff", "CmdOrCtrl+Shift+D"},
-        {"toggle-verify", "&Verify Document", "CmdOrCtrl+Shift+V"},
+        {.id = "toggle-verify", .label = "&Verify Document", .key_hint = "CmdOrCtrl+Shift+V"},
         {"toggle-metadata", "Show &Metadata Card", "CmdOrCtrl+Shift+M"},
         {"toggle-line-numbers", "Show Line &Numbers", "CmdOrCtrl+Shift+L"},
         {"toggle-split", "Open &Split View", "CmdOrCtrl+Alt+S"},

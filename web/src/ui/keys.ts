@@ -27,7 +27,8 @@ const SHORTCUTS: [Conditions, key: string, action: () => unknown][] = [
   [CTRL, "k", toggleQuickOpen],
   [CTRL, "d", menuActions["focus-mode"]],
   [CTRL_SHIFT, "d", menuActions["toggle-git-diff"]],
-  [CTRL_SHIFT, "v", menuActions["toggle-verify"]],
+  // In a text field it pastes.
+  [{ ...CTRL_SHIFT, typing: false }, "v", menuActions["toggle-verify"]],
   [CTRL_SHIFT, "l", menuActions["toggle-line-numbers"]],
   [CTRL_SHIFT, "w", menuActions["save-docx"]],
   [CTRL_SHIFT, "h", menuActions["save-html"]],
