@@ -318,9 +318,9 @@ test("a text field keeps the keys that are a field's own, and the page has them 
     await desktop.press(opener);
     await viewer.waitFor(`${field}:focus`);
     await desktop.press("alt+o", "ctrl+shift+v", "alt+o");
-    await expect.poll(() => viewer.on(field, (input) => (input as HTMLInputElement).value)).toBe(
-      "pasted",
-    );
+    await expect
+      .poll(() => viewer.on(field, (input) => (input as HTMLInputElement).value))
+      .toBe("pasted");
   }
   await viewer.call("path_is_directory", { path: "/" });
   expect([await viewer.setting("sidebar-visible"), await viewer.setting("verify-on")]).toEqual([
