@@ -101,7 +101,8 @@ test("no call and no file name ends the viewer", async ({ desktop, open }) => {
   expect(
     await viewer.evaluate(() => webkit?.messageHandlers.ondrel.postMessage({} as string)),
   ).toContain("Malformed");
-  expect(await viewer.call("open_external", { url: "http://\0" })).toBeDefined();
+  expect(await viewer.call("open_external", { url: "http://\0" })).toEqual({ value: null });
+  await expect.poll(() => desktop.handedOver()).toEqual(["http://"]);
 
   writeFileSync(
     Buffer.concat([Buffer.from(desktop.path("")), Buffer.from("/\xff.md", "latin1")]),

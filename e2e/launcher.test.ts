@@ -97,7 +97,8 @@ test("quick pipes reach the page in order, and the viewer outlives the shell", a
   const pipes = `echo 1 | ondrel; until ${owned}; do sleep 0.01; done
     for n in 2 3; do echo $n | ondrel; until ${taken}; do sleep 0.01; done; done; kill -HUP 0`;
   const env = { PATH: `${built("")}:${desktop.env.PATH}` };
-  const viewer = await Viewer.start(desktop, ["-w", "sh", "-c", pipes], { program: "setsid", env });
+  // The desktop starts the shell in a session of its own, as a terminal would.
+  const viewer = await Viewer.start(desktop, ["-c", pipes], { program: "sh", env });
   await until("the shell to end", () => viewer.process.signalCode === "SIGHUP");
   await expect.poll(() => viewer.text("article")).toBe("3");
   await expect.poll(() => handOffFiles(desktop)).toEqual([]);

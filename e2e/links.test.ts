@@ -1,6 +1,5 @@
 import { expect } from "vitest";
 import { fence, paragraphs, png, sections } from "./harness/documents";
-import { installDefaultHandler } from "./harness/handler";
 import { test } from "./harness/test";
 import type { Viewer } from "./harness/viewer";
 
@@ -45,16 +44,17 @@ test("web links go to the desktop, and nothing takes the window off its page", a
   desktop,
   open,
 }) => {
-  const opened = installDefaultHandler(desktop);
+  const opened = () => desktop.handedOver();
+  const web = "https://example.org/web";
   const diagram = fence("mermaid", 'graph TD; A; click A "https://example.org/diagram"');
   const viewer = await open({
     "a.md": `[web](https://example.org/web) [ftp](ftp://a) [file](b.html) [none]()\n\n${diagram}`,
     "b.html": "<p>Foreign</p>",
   });
   await viewer.click('a[href^="https"]');
-  await expect.poll(opened).toBe("https://example.org/web");
+  await expect.poll(opened).toEqual([web]);
   await viewer.click(".mermaid-viewport a .node");
-  await expect.poll(opened).toContain("https://example.org/diagram");
+  await expect.poll(opened).toEqual([web, "https://example.org/diagram"]);
   await viewer.click('a[href="b.html"]');
   await viewer.click('a[href=""]');
 
@@ -74,6 +74,24 @@ test("web links go to the desktop, and nothing takes the window off its page", a
   await expect.poll(() => viewer.text("#notice")).toContain("unsupported protocol");
   expect(await viewer.evaluate(() => location.href)).toBe("ondrel://app/index.html");
   expect(await desktop.windows("Ondrel")).toHaveLength(1);
+  expect(opened()).toEqual([web, "https://example.org/diagram"]);
+});
+
+test("the desktop is handed web and mail addresses as written, and nothing else", async ({
+  desktop,
+  open,
+}) => {
+  const viewer = await open({ "a.md": "Links" });
+  for (const url of ["file:///etc/passwd", " https://a", "b.md", "tel:1", "javascript:1"])
+    expect(await viewer.call("open_external", { url })).toEqual({
+      error: `Blocked unsupported URL scheme: ${url}`,
+    });
+  const passed: string[] = [];
+  for (const url of ["HTTPS://Example.org/A?b=C#D", "mailto:Name@example.org", "http://"]) {
+    expect(await viewer.call("open_external", { url })).toEqual({ value: null });
+    passed.push(url);
+    await expect.poll(() => desktop.handedOver()).toEqual(passed);
+  }
 });
 
 test("a heading named like a region of the page is only a heading", async ({ open }) => {

@@ -1,7 +1,6 @@
 import { expect } from "vitest";
 import { SCREEN } from "./harness/desktop";
 import { paragraphs } from "./harness/documents";
-import { installDefaultHandler } from "./harness/handler";
 import { test } from "./harness/test";
 import { Viewer } from "./harness/viewer";
 
@@ -39,7 +38,6 @@ test("the page's own keys work where no menu takes them first", async ({ open })
 test("the File menu reaches recent files, the path, the folder and the exit", async ({
   desktop,
 }) => {
-  const opened = installDefaultHandler(desktop);
   const recent = ".config/com.brenmoor.ondrel/recent.json";
   const path = desktop.path("docs/R&D_notes.md");
   desktop.write({
@@ -62,7 +60,7 @@ test("the File menu reaches recent files, the path, the folder and the exit", as
   await desktop.choose("f", "p", "Return");
   await expect.poll(clipboard).toBe(path);
   await desktop.choose("f", "f", "f", "Return");
-  await expect.poll(opened).toContain(desktop.path("docs"));
+  await expect.poll(() => desktop.handedOver()).toEqual([desktop.path("docs")]);
 
   await viewer.scrollTo(555);
   await desktop.output("xdotool", "windowsize", "--sync", viewer.window, 900, 650);

@@ -2,12 +2,24 @@ import { type ChildProcess, spawn } from "node:child_process";
 import { mkdirSync, mkdtempSync, readFileSync, realpathSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
-import { firstLine, kill, output, processesWith, repository, run, until } from "./system";
+import { handedOver, installHandler } from "./handler";
+import {
+  firstLine,
+  kill,
+  livingProcesses,
+  output,
+  processesWith,
+  repository,
+  run,
+  until,
+} from "./system";
 
 export const SCREEN = { width: 1280, height: 900 };
 
-/** A private screen, window manager, session bus and home folder. */
+/** A private screen, window manager, session bus, home folder and handler of addresses. */
 export class Desktop {
+  /** The sessions of the processes that the desktop started, each its own session's leader. */
+  private readonly sessions = new Set<number>();
   readonly home = realpathSync(mkdtempSync(join(tmpdir(), "ondrel-")));
   readonly env: NodeJS.ProcessEnv = {
     HOME: this.home,
@@ -23,6 +35,7 @@ export class Desktop {
     const desktop = new Desktop();
     const { env } = desktop;
     mkdirSync(desktop.path("tmp"));
+    Object.assign(env, installHandler(desktop));
     const screen = ["-screen", "0", `${SCREEN.width}x${SCREEN.height}x24`, ...xvfbOptions(desktop)];
     const server = desktop.spawn("Xvfb", [
       "-displayfd",
@@ -52,15 +65,30 @@ export class Desktop {
   }
 
   processes(pattern = /./) {
-    return processesWith(this.home).filter(({ command }) => pattern.test(command));
+    const all = livingProcesses();
+    // Linux gives no process the number of a session that still has members, so a session that
+    // has none is forgotten before its number can name another.
+    for (const session of this.sessions)
+      if (!all.some((process) => process.session === session)) this.sessions.delete(session);
+    return processesWith(this.home, this.sessions, all).filter(({ command }) =>
+      pattern.test(command),
+    );
   }
 
   spawn(program: string, args: string[], env: NodeJS.ProcessEnv = {}): ChildProcess {
-    return spawn(program, args, {
+    const child = spawn(program, args, {
       cwd: this.home,
       env: { ...this.env, ...env },
       stdio: ["ignore", "pipe", "ignore"],
+      detached: true,
     });
+    if (child.pid) this.sessions.add(child.pid);
+    return child;
+  }
+
+  /** The addresses and folders that the desktop's handler was given, in order. */
+  handedOver(): string[] {
+    return handedOver(this);
   }
 
   output(program: string, ...args: (string | number)[]): Promise<string> {

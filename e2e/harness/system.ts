@@ -66,17 +66,51 @@ export async function freeAddress(): Promise<{ host: string; port: number }> {
   return { host, port };
 }
 
-/** The living processes that have the text in their environment or, having wiped that, their title. */
-export function processesWith(text: string): { pid: number; command: string }[] {
+interface Process {
+  pid: number;
+  parent: number;
+  session: number;
+  command: string;
+  environment: string;
+}
+
+export function livingProcesses(): Process[] {
   return readdirSync("/proc").flatMap((name) => {
     try {
-      const command = readFileSync(`/proc/${name}/cmdline`, "utf8").replaceAll("\0", " ");
-      const environment = readFileSync(`/proc/${name}/environ`, "utf8");
-      return (command + environment).includes(text) ? { pid: Number(name), command } : [];
+      const stat = readFileSync(`/proc/${name}/stat`, "utf8");
+      // The name in parentheses may hold anything, so the fields are counted from its end.
+      const [, parent, , session] = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+      return {
+        pid: Number(name),
+        parent: Number(parent),
+        session: Number(session),
+        command: readFileSync(`/proc/${name}/cmdline`, "utf8").replaceAll("\0", " "),
+        environment: readFileSync(`/proc/${name}/environ`, "utf8"),
+      };
     } catch {
       return [];
     }
   });
+}
+
+/**
+ * The processes that have the text in their environment or, having wiped that, their title, that
+ * belong to one of the sessions, or that descend from any of those: a browser's helpers may wipe
+ * both environment and title, and outlive their parent.
+ */
+export function processesWith(
+  text: string,
+  sessions: ReadonlySet<number>,
+  all = livingProcesses(),
+) {
+  const found = new Set<number>();
+  for (const { pid, session, command, environment } of all)
+    if (sessions.has(session) || (command + environment).includes(text)) found.add(pid);
+  for (let size = 0; size !== found.size; ) {
+    size = found.size;
+    for (const { pid, parent } of all) if (found.has(parent)) found.add(pid);
+  }
+  return all.flatMap(({ pid, command }) => (found.has(pid) ? { pid, command } : []));
 }
 
 export function kill(pid: number, signal: NodeJS.Signals = "SIGKILL"): void {
