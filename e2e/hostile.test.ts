@@ -1,4 +1,5 @@
-import { writeFileSync } from "node:fs";
+import { randomUUID } from "node:crypto";
+import { existsSync, utimesSync, writeFileSync } from "node:fs";
 import { expect } from "vitest";
 import { fence, paragraphs, png } from "./harness/documents";
 import { built, kill, until } from "./harness/system";
@@ -149,9 +150,15 @@ test("a viewer killed while saving leaves a list that the next one reads", async
   }, desktop.path("a.md"));
   await until("saving to begin", () => desktop.read(`${DATA}/recent.json`).includes("500"));
   await viewer.quit(async () => viewer.process.kill("SIGKILL"));
+  // The kill may or may not catch a write half done; a draft an hour old stands for one.
+  const draft = `${DATA}/.ondrel-${randomUUID()}`;
+  desktop.write({ [draft]: "[" });
+  const twoHoursAgo = Date.now() / 1000 - 7200;
+  utimesSync(desktop.path(draft), twoHoursAgo, twoHoursAgo);
 
   const next = await Viewer.start(desktop, []);
   await expect.poll(() => next.scrollTop()).toBe(500);
+  await expect.poll(() => existsSync(desktop.path(draft))).toBe(false);
 });
 
 test("the page comes back when its process is killed", async ({ desktop }) => {

@@ -51,6 +51,20 @@ TEST_F(Files, AFailedWriteLeavesTheOldContentAndNothingElse) {
     EXPECT_THAT(*list_folder(root), SizeIs(2));
 }
 
+TEST_F(Files, OnlyDraftsLeftLongAgoAreSwept) {
+    const std::string draft = ".ondrel-" + new_uuid_string();
+    const auto hours_ago = [](int hours) {
+        return fs::file_time_type::clock::now() - std::chrono::hours(hours);
+    };
+    for (const std::string& name : std::vector{draft, draft + "x", std::string("recent.json")})
+        fs::last_write_time(write(name), hours_ago(2));
+    fs::last_write_time(write(".ondrel-" + new_uuid_string()), hours_ago(0));
+    fs::create_directory(at(".ondrel-" + new_uuid_string()));
+    remove_stale_drafts(root, std::chrono::hours(1));
+    EXPECT_FALSE(fs::exists(at(draft)));
+    EXPECT_THAT(*list_folder(root), SizeIs(4));
+}
+
 TEST_F(Files, TheLocalDataFolderFallsBackStepByStep) {
     set_variable("XDG_DATA_HOME", "/xdg");
     set_variable("HOME", "/home/a");

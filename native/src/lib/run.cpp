@@ -8,6 +8,7 @@
 #include "lib/context.h"
 #include "lib/dispatcher.h"
 #include "menu/app_menu.h"
+#include "os/folder.h"
 #include "os/thread.h"
 #include "shell/application.h"
 
@@ -32,10 +33,18 @@ Result<shell::Context> create_context() {
     return context;
 }
 
+constexpr std::chrono::hours draft_age(1);
+
+void clean_up(std::optional<Path> data_folder) {
+    if (data_folder)
+        os::remove_stale_drafts(*data_folder, draft_age);
+    if (const auto folder = stdin_temp_dir())
+        clean_stale_stdin_files(*folder);
+}
+
 void setup_app(shell::Desktop& app, const ManagedState& state) {
     app.set_menu(build_app_menu(state.recents));
-    if (const auto folder = stdin_temp_dir())
-        std::thread(clean_stale_stdin_files, *folder).detach();
+    std::thread(clean_up, app.data_folder()).detach();
 }
 
 Result<void> run_application(Arguments arguments) {

@@ -152,7 +152,7 @@ Result<void> write_file(const Path& path, std::string_view bytes, Flush flush) {
     if (!permissions)
         return fail(permissions.error());
 
-    const Path draft = destination.parent_path() / (".ondrel-" + new_uuid_string());
+    const Path draft = destination.parent_path() / (std::string(draft_prefix) + new_uuid_string());
     auto written = write_new_file(draft, bytes, *permissions, flush);
     if (written && std::rename(draft.c_str(), destination.c_str()) != 0)
         written = fail(last_error_text());

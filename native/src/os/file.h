@@ -42,6 +42,9 @@ struct Metadata {
 /// Whether a write waits for the disk. Worth it for the user's files, too slow for our own state.
 enum class Flush { Later, Now };
 
+/// The name of a draft begins so, followed by a UUID.
+constexpr std::string_view draft_prefix = ".ondrel-";
+
 /// Replaces the file in one step, so a failed write leaves the old content.
 [[nodiscard]] Result<void> write_file(const Path& path, std::string_view bytes,
                                       Flush flush = Flush::Now);

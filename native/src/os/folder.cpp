@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include "os/system_error.h"
+#include "os/uuid.h"
 
 namespace ondrel::os {
 namespace {
@@ -43,6 +44,20 @@ Result<std::vector<FolderEntry>> list_folder(const Path& folder) {
             entries.push_back({std::string(name), kind_of(*entry, folder)});
     }
     return entries;
+}
+
+void remove_stale_drafts(const Path& folder, std::chrono::seconds age) {
+    const auto cutoff = std::chrono::time_point_cast<std::chrono::milliseconds>(
+        std::chrono::system_clock::now() - age);
+    for (const FolderEntry& entry : list_folder(folder).value_or(std::vector<FolderEntry>())) {
+        const std::string_view name = entry.name;
+        if (entry.kind != FileKind::Regular || !name.starts_with(draft_prefix) ||
+            !is_uuid(name.substr(draft_prefix.size())))
+            continue;
+        const auto found = link_metadata(folder / entry.name);
+        if (found && found->modified < cutoff)
+            remove_file(folder / entry.name);
+    }
 }
 
 Result<void> create_private_folders(const Path& folder) {

@@ -18,6 +18,10 @@ struct FolderEntry {
 /// The folder's entries in the order in which the system lists them.
 [[nodiscard]] Result<std::vector<FolderEntry>> list_folder(const Path& folder);
 
+/// Deletes the drafts of writes that a killed process left there, once they are older than `age`,
+/// so that a write still under way elsewhere is spared.
+void remove_stale_drafts(const Path& folder, std::chrono::seconds age);
+
 /// Creates the folder and its missing parents, each for its owner only.
 [[nodiscard]] Result<void> create_private_folders(const Path& folder);
 
