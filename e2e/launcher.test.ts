@@ -202,6 +202,12 @@ describe("the launcher alone", () => {
       ["ondrel a.md b.md", 2, "Usage:"],
       ["ondrel --stdin=true", 2, "Usage:"],
       ["ondrel missing.md", 1, "ondrel: 'missing.md': No such file or directory\n"],
+      [
+        "ln -s /dev/zero zero.md; ondrel zero.md",
+        1,
+        "ondrel: 'zero.md': neither a file nor a folder\n",
+      ],
+      ["mkfifo fifo.md; ondrel fifo.md", 1, "ondrel: 'fifo.md': neither a file nor a folder\n"],
       ["mkdir gone; cd gone; rmdir ../gone; ondrel a.md", 1, "ondrel: current_dir: "],
       ["ondrel < .", 1, "ondrel: read stdin: Is a directory (os error 5)\n"],
       ["yes | head -c 52428801 | ondrel", 1, "ondrel: input exceeds 50 MB limit\n"],
@@ -211,13 +217,17 @@ describe("the launcher alone", () => {
         "ondrel: input appears to be binary (null byte in first 8 KB)\n",
       ],
       ["printf 'caf\\351' | ondrel", 1, "ondrel: input is not valid UTF-8\n"],
+      [
+        "printf '\\377\\376\\357\\273\\277\\0\\0' | ondrel",
+        1,
+        "ondrel: input appears to be binary (null byte in first 8 KB)\n",
+      ],
       ["printf '\\377\\376h' | ondrel", 1, "ondrel: input is not valid UTF-16LE\n"],
       ["printf '\\376\\377\\330\\0' | ondrel", 1, "ondrel: input is not valid UTF-16BE\n"],
       ["env -u HOME ondrel", 1, "ondrel: LOCALAPPDATA not set\n"],
       ["LOCALAPPDATA=a.md ondrel", 1, "ondrel: create stdin dir: "],
       [
-        // A file that is cut short is left to the viewer's sweep, so it goes elsewhere here.
-        "trap '' XFSZ; ulimit -f 0; echo Text | LOCALAPPDATA=$HOME/full ondrel",
+        "trap '' XFSZ; ulimit -f 0; echo Text | ondrel",
         1,
         "ondrel: write temp file: File too large (os error 27)\n",
       ],

@@ -28,6 +28,8 @@ TEST(PipedText, BecomesUtf8WithoutItsMark) {
 TEST(PipedText, IsRefusedWhenBinaryOrWronglyEncoded) {
     const std::map<std::string, std::string> cases{
         {std::string(8191, 'a') + '\0', "input appears to be binary (null byte in first 8 KB)"},
+        {"\xFF\xFE\xEF\xBB\xBF\0\0"s, "input appears to be binary (null byte in first 8 KB)"},
+        {"\xFE\xFF\0h\0\0"s, "input appears to be binary (null byte in first 8 KB)"},
         {"caf\xE9", "input is not valid UTF-8"},
         {"\xFF\xFEh", "input is not valid UTF-16LE"},
         {"\xFF\xFE\x00\xDC\x00\xDC"s, "input is not valid UTF-16LE"},

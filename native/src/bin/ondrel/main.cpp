@@ -33,6 +33,10 @@ Result<Path> prepare_path(const std::string& typed) {
     auto canonical = os::canonicalize_path(path);
     if (!canonical)
         return fail(fmt::format("'{}': {}", typed, canonical.error()));
+    // The viewer opens nothing else, and would say nothing.
+    if (!os::has_kind(*canonical, os::FileKind::Regular) &&
+        !os::has_kind(*canonical, os::FileKind::Folder))
+        return fail(fmt::format("'{}': neither a file nor a folder", typed));
     return canonical;
 }
 

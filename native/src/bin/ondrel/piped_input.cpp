@@ -46,8 +46,10 @@ Result<Path> write_hand_off_file(const PipedText& text) {
     const auto written = os::create_private_file(path).and_then([&](const os::Descriptor& file) {
         return write_utf8(text, [&](std::string_view piece) { return file.write(piece); });
     });
-    if (!written)
+    if (!written) {
+        os::remove_file(path);
         return fail("write temp file: " + written.error());
+    }
     return path;
 }
 

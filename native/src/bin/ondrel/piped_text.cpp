@@ -1,5 +1,6 @@
 #include "bin/ondrel/piped_text.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
@@ -51,6 +52,19 @@ std::optional<char32_t> take_utf16_character(PipedText& text) {
     return 0x10000 + ((*unit - 0xD800) << 10U) + (low - 0xDC00);
 }
 
+/// Text holds no U+0000, while binary data almost always does, and early.
+bool looks_binary(std::string_view input, PipedText text) {
+    const std::size_t marks = input.size() - text.bytes.size();
+    text.bytes = text.bytes.substr(0, binary_test_window - std::min(marks, binary_test_window));
+    if (text.encoding == Encoding::Utf8)
+        return text.bytes.find('\0') != std::string_view::npos;
+    while (const auto unit = take_code_unit(text)) {
+        if (*unit == 0)
+            return true;
+    }
+    return false;
+}
+
 bool is_valid(PipedText text) {
     if (text.encoding == Encoding::Utf8)
         return os::is_valid_utf8(text.bytes);
@@ -65,19 +79,16 @@ bool is_valid(PipedText text) {
 
 Result<PipedText> check_piped_input(std::string_view input) {
     const PipedText marked = without_mark({Encoding::Utf8, input});
-    if (marked.encoding == Encoding::Utf8) {
-        if (input.substr(0, binary_test_window).find('\0') != std::string_view::npos)
-            return fail("input appears to be binary (null byte in first 8 KB)");
-        if (!is_valid(marked))
-            return fail("input is not valid UTF-8");
-        return marked;
-    }
     // Some shells put a mark of their own in front of the one that the text has.
-    const PipedText text = without_mark(marked);
-    if (!is_valid(text))
-        return fail(marked.encoding == Encoding::Utf16Little ? "input is not valid UTF-16LE"
-                                                             : "input is not valid UTF-16BE");
-    return text;
+    const PipedText text = marked.encoding == Encoding::Utf8 ? marked : without_mark(marked);
+    if (looks_binary(input, text))
+        return fail("input appears to be binary (null byte in first 8 KB)");
+    if (is_valid(text))
+        return text;
+    if (marked.encoding == Encoding::Utf8)
+        return fail("input is not valid UTF-8");
+    return fail(marked.encoding == Encoding::Utf16Little ? "input is not valid UTF-16LE"
+                                                         : "input is not valid UTF-16BE");
 }
 
 Result<void> write_utf8(const PipedText& text,
