@@ -70,6 +70,12 @@ TEST_F(Shell, WindowStateSurvivesUnlessItsFileIsDamaged) {
         EXPECT_FALSE(load_window_state(write("cut", text.substr(0, size)), "main"));
     save_window_state(at("absurd"), "main", {.width = 1'000'000, .height = 1});
     EXPECT_FALSE(load_window_state(at("absurd"), "main"));
+    for (const std::string_view x : {"3.3e124", "-3.3e124", "2147483648", "1e999", "\"1\""}) {
+        write("far", R"({"main":{"width":900,"height":700,"x":)" + std::string(x) +
+                         R"(,"y":0,"maximized":false,"visible":true,"decorated":true,)"
+                         R"("fullscreen":false}})");
+        EXPECT_FALSE(load_window_state(at("far"), "main")) << x;
+    }
 }
 
 } // namespace

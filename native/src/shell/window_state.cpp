@@ -1,6 +1,8 @@
 #include "shell/window_state.h"
 
 #include <algorithm>
+#include <cmath>
+#include <stdexcept>
 
 #include "os/file.h"
 #include "os/folder.h"
@@ -11,25 +13,51 @@ namespace {
 
 constexpr int largest_extent = 16'384;
 
-bool is_plausible(const WindowState& state) {
-    return std::min(state.width, state.height) > 0 &&
-           std::min(state.x, state.y) >= -largest_extent &&
-           std::max({state.width, state.height, state.x, state.y}) <= largest_extent;
+/// Throws for anything but a number of pixels that a screen could have; converting a larger one
+/// to int would be undefined.
+int read_extent(const InputJson& number) {
+    const double value = number.get<double>();
+    if (!(std::abs(value) <= largest_extent))
+        throw std::out_of_range("implausible extent");
+    return static_cast<int>(value);
+}
+
+WindowState read_state(const InputJson& json) {
+    WindowState state{
+        .width = read_extent(json.at("width")),
+        .height = read_extent(json.at("height")),
+        .x = read_extent(json.at("x")),
+        .y = read_extent(json.at("y")),
+        .maximized = json.at("maximized").get<bool>(),
+        .visible = json.at("visible").get<bool>(),
+        .decorated = json.at("decorated").get<bool>(),
+        .fullscreen = json.at("fullscreen").get<bool>(),
+    };
+    if (std::min(state.width, state.height) <= 0)
+        throw std::out_of_range("empty window");
+    return state;
 }
 
 } // namespace
 
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(WindowState, width, height, x, y, maximized, visible, decorated,
-                                   fullscreen)
+void to_json(nlohmann::json& json, const WindowState& state) {
+    json = {{"width", state.width},
+            {"height", state.height},
+            {"x", state.x},
+            {"y", state.y},
+            {"maximized", state.maximized},
+            {"visible", state.visible},
+            {"decorated", state.decorated},
+            {"fullscreen", state.fullscreen}};
+}
 
 std::optional<WindowState> load_window_state(const Path& file, const std::string& label) {
     const auto states = parse_json(os::read_file(file).value_or(""));
     if (!states)
         return std::nullopt;
     try {
-        const auto state = states->at(label).get<WindowState>();
-        return is_plausible(state) ? std::optional(state) : std::nullopt;
-    } catch (const InputJson::exception&) {
+        return read_state(states->at(label));
+    } catch (const std::exception&) {
         return std::nullopt;
     }
 }
