@@ -43,6 +43,16 @@ function resumeAtEnd(desktop: Desktop, name: string) {
   return startOnce(desktop, "ondrel-app", name);
 }
 
+/** A list grown long by hand or by another program, which the menu must not grow with. */
+function crowdedRecents(desktop: Desktop, name: string) {
+  const recents = Array.from({ length: 100_000 }, (_, index) => ({
+    path: desktop.path(`gone/${index}.md`),
+    scroll: index,
+  }));
+  desktop.write({ ".config/com.brenmoor.ondrel/recent.json": JSON.stringify(recents) });
+  return startOnce(desktop, "ondrel-app", name);
+}
+
 /** From the start of the process until an image in the document is on the screen. */
 export async function start(desktop: Desktop): Promise<Figure[]> {
   desktop.write({
@@ -56,11 +66,12 @@ export async function start(desktop: Desktop): Promise<Figure[]> {
     small: await startOnce(desktop, "ondrel-app", "small.md"),
     large: await startOnce(desktop, "ondrel-app", "large.md"),
     resumed: await resumeAtEnd(desktop, "resumed.md"),
+    crowded: await crowdedRecents(desktop, "small.md"),
   });
   const rounds: Awaited<ReturnType<typeof round>>[] = [];
   while (rounds.length < ROUNDS) rounds.push(await round());
 
-  const compare = (size: "small" | "large" | "resumed", what: "time" | "memory") => ({
+  const compare = (size: "small" | "large" | "resumed" | "crowded", what: "time" | "memory") => ({
     value: median(rounds.map((measured) => measured[size][what])),
     base: median(rounds.map((measured) => measured.base[what])),
   });
@@ -68,6 +79,7 @@ export async function start(desktop: Desktop): Promise<Figure[]> {
     { name: "start, 25 KB", ...compare("small", "time"), unit: "ms", reach: 1.4 },
     { name: "start, 1.2 MB", ...compare("large", "time"), unit: "ms", reach: 3.5 },
     { name: "start, 1.2 MB, at its end", ...compare("resumed", "time"), unit: "ms", reach: 3.5 },
+    { name: "start, 100,000 recent files", ...compare("crowded", "time"), unit: "ms", reach: 1.4 },
     { name: "memory, 25 KB", ...compare("small", "memory"), unit: "MB", reach: 1.4 },
     { name: "memory, 1.2 MB", ...compare("large", "memory"), unit: "MB", reach: 2.5 },
   ];

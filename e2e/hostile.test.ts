@@ -138,6 +138,21 @@ test.for([
   expect(await viewer.quit()).toBe(0);
 });
 
+test("a recent list of 100,000 entries, one damaged, is read as its first ten", async ({
+  desktop,
+  open,
+}) => {
+  const entries = Array.from({ length: 100_000 }, (_, index) => ({
+    path: desktop.path(`n${index}.md`),
+    scroll: index,
+  }));
+  const list = [{ path: 7 }, ...entries];
+  const viewer = await open({ "a.md": "Text", [`${DATA}/recent.json`]: JSON.stringify(list) });
+  const shown = entries.slice(0, 9).map(({ path }) => path);
+  expect((await viewer.call("list_recent_paths")).value).toEqual([desktop.path("a.md"), ...shown]);
+  expect(JSON.parse(desktop.read(`${DATA}/recent.json`))).toHaveLength(10);
+});
+
 test("a viewer killed while saving leaves a list that the next one reads", async ({
   desktop,
   open,

@@ -119,12 +119,17 @@ TEST_F(RandomInput, EveryCallIsAnswered) {
     }
 }
 
-TEST_F(RandomInput, ARecentListIsReadWholeOrNotAtAll) {
+TEST_F(RandomInput, ARecentListKeepsItsWholeEntriesOrIsNotReadAtAll) {
     for (int round = 0; round < 5000; ++round) {
-        const Json list = damaged({{{"path", text()}, {"scroll", 1}}, Json::array({text(), 2})});
+        const Json intact{{{"path", text()}, {"scroll", 1}}, Json::array({text(), 2})};
+        const Json list = damaged(intact);
         const std::string whole = list.dump();
         const auto entries = parse_recents(whole);
-        ASSERT_TRUE(entries.empty() || entries.size() == list.size()) << whole;
+        ASSERT_LE(entries.size(), list.size()) << whole;
+        if (list.is_array() && list.size() == 2 && list[1] == intact[1]) {
+            ASSERT_FALSE(entries.empty()) << whole;
+            ASSERT_EQ(entries.back(), (RecentEntry{intact[1][0], 2})) << whole;
+        }
         ASSERT_TRUE(parse_recents(whole.substr(0, below(whole.size()))).empty()) << whole;
     }
 }

@@ -8,14 +8,16 @@ using namespace testing;
 using Entries = std::vector<RecentEntry>;
 using RecentFiles = Sandbox;
 
-TEST_F(RecentFiles, AreReadInEveryFormAndEmptyAtTheFirstFlaw) {
+TEST_F(RecentFiles, AreReadInEveryFormKeepingTheEntriesThatAreWhole) {
     const std::map<std::string, Entries> cases{
         {R"([{"path": "a", "scroll": 2.5, "more": {"path": 1}}, {"path": "b"}])",
          {{"a", 2.5}, {"b"}}},
         {R"([["a", 3], ["b"]] )", {{"a", 3}, {"b"}}},
         {R"(["a", "b"])", {{"a"}, {"b"}}},
-        {R"(["a", {"path": "b"}])", {}},
-        {R"([{"path": "a"}, {"scroll": 1}])", {}},
+        {R"(["a", {"path": "b"}])", {{"a"}, {"b"}}},
+        {R"([{"path": "a"}, {"scroll": 1}])", {{"a"}}},
+        {R"([{"path": "a", "path": "b"}, {"path": "c"}, 7, null, ["d", "1"], {"path": "e"}])",
+         {{"c"}, {"e"}}},
         {R"([{"path": "a", "scroll": "1"}])", {}},
         {R"([{"path": "a", "path": "b"}])", {}},
         {R"([["a", 1, 2]])", {}},
@@ -25,6 +27,19 @@ TEST_F(RecentFiles, AreReadInEveryFormAndEmptyAtTheFirstFlaw) {
     };
     for (const auto& [text, entries] : cases)
         EXPECT_EQ(parse_recents(text), entries) << text;
+}
+
+TEST_F(RecentFiles, AreCutToTheTenShownWhenRead) {
+    std::string list = R"([{"path": "damaged", "scroll": "1"})";
+    for (int index = 0; index < 100'000; ++index)
+        list += R"(,{"path":")" + std::to_string(index) + R"(","scroll":)" + std::to_string(index) +
+                "}";
+    const Recents recents(write("recent.json", list + "]"));
+    const Entries first{{"0", 0}, {"1", 1}, {"2", 2}, {"3", 3}, {"4", 4},
+                        {"5", 5}, {"6", 6}, {"7", 7}, {"8", 8}, {"9", 9}};
+    EXPECT_EQ(recents.entries.copy(), first);
+    EXPECT_EQ(parse_recents(read("recent.json")), first);
+    EXPECT_EQ(read_recent_list(read("recent.json")).was_cut, false);
 }
 
 TEST_F(RecentFiles, KeepTheTenLatestWithTheirScroll) {

@@ -5,8 +5,6 @@
 namespace ondrel {
 namespace {
 
-constexpr std::size_t most_entries = 10;
-
 void save(const Recents& recents) {
     if (recents.file)
         save_recents(*recents.file, recents.entries.copy());
@@ -23,7 +21,7 @@ void add_recent(Recents& recents, const std::string& path) {
     recents.entries.with([&](std::vector<RecentEntry>& entries) {
         std::erase_if(entries, [&](const RecentEntry& entry) { return entry.path == path; });
         entries.insert(entries.begin(), {path, scroll});
-        entries.resize(std::min(entries.size(), most_entries));
+        entries.resize(std::min(entries.size(), most_recent_entries));
     });
     save(recents);
 }

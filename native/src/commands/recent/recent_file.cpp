@@ -1,6 +1,5 @@
 #include "commands/recent/recent_file.h"
 
-#include <algorithm>
 #include <set>
 
 #include "os/file.h"
@@ -10,29 +9,65 @@
 namespace ondrel {
 namespace {
 
-/// None unless the text is JSON in which no entry gives a key twice.
-std::optional<InputJson> parse_with_unique_keys(std::string_view text) {
-    using Event = InputJson::parse_event_t;
-    constexpr int entry_depth = 1;
-    std::set<std::string> keys;
-    bool is_unique = true;
-    auto parsed = parse_json(text, [&](int depth, Event event, const InputJson& value) {
-        if (event == Event::object_start && depth == entry_depth)
-            keys.clear();
-        if (event == Event::key && depth == entry_depth + 1)
-            is_unique = keys.insert(value.get<std::string>()).second && is_unique;
-        return true;
-    });
-    if (!parsed || !is_unique)
-        return std::nullopt;
-    return std::make_optional<InputJson>(std::move(*parsed));
+using Event = InputJson::parse_event_t;
+constexpr int entry_depth = 1;
+
+/// None for an entry that is damaged; the others are kept.
+std::optional<RecentEntry> read_entry(const InputJson& entry) {
+    try {
+        if (entry.is_string())
+            return RecentEntry{entry.get<std::string>()};
+        if (entry.is_array() && entry.size() <= 2)
+            return RecentEntry{entry.at(0).get<std::string>(),
+                               entry.size() == 2 ? entry[1].get<double>() : 0};
+        if (entry.is_object())
+            return RecentEntry{entry.at("path").get<std::string>(), entry.value("scroll", 0.0)};
+    } catch (const InputJson::exception&) {
+    }
+    return std::nullopt;
 }
 
-RecentEntry read_entry(const InputJson& entry) {
-    if (entry.is_array() && entry.size() <= 2)
-        return {entry.at(0).get<std::string>(), entry.size() == 2 ? entry[1].get<double>() : 0};
-    return {entry.at("path").get<std::string>(), entry.value("scroll", 0.0)};
-}
+/// Thrown to stop reading once the list is full.
+struct Enough {};
+
+/// Keeps the first entries that can be read, as many as are shown, and reads no further, however
+/// long the list has grown.
+class EntryReader {
+public:
+    bool operator()(int depth, Event event, const InputJson& value) {
+        if (depth == entry_depth + 1 && event == Event::key)
+            m_has_key_twice = !m_keys.insert(value.get<std::string>()).second || m_has_key_twice;
+        if (depth != entry_depth)
+            return true;
+        if (event == Event::object_start || event == Event::array_start)
+            return begin_entry();
+        if (event == Event::value)
+            begin_entry();
+        if (!m_has_key_twice)
+            if (const auto entry = read_entry(value))
+                entries.push_back(*entry);
+        // The entries are taken out as they come, so the list itself stays empty.
+        return false;
+    }
+
+    [[nodiscard]] std::size_t seen() const { return m_seen; }
+
+    std::vector<RecentEntry> entries;
+
+private:
+    bool begin_entry() {
+        if (entries.size() == most_recent_entries)
+            throw Enough();
+        ++m_seen;
+        m_keys.clear();
+        m_has_key_twice = false;
+        return true;
+    }
+
+    std::set<std::string> m_keys;
+    bool m_has_key_twice = false;
+    std::size_t m_seen = 0;
+};
 
 } // namespace
 
@@ -40,25 +75,28 @@ std::optional<Path> recent_file_path(const std::optional<Path>& data_folder) {
     return data_folder ? std::optional(*data_folder / "recent.json") : std::nullopt;
 }
 
-std::vector<RecentEntry> parse_recents(std::string_view text) {
-    const auto list = parse_with_unique_keys(text);
-    if (!list || !list->is_array())
-        return {};
-    const bool is_bare_paths = std::all_of(list->begin(), list->end(),
-                                           [](const InputJson& item) { return item.is_string(); });
+RecentList read_recent_list(std::string_view text) {
+    EntryReader reader;
     try {
-        std::vector<RecentEntry> entries;
-        for (const InputJson& item : *list)
-            entries.push_back(is_bare_paths ? RecentEntry{item.get<std::string>()}
-                                            : read_entry(item));
-        return entries;
-    } catch (const InputJson::exception&) {
-        return {};
+        const auto list = parse_json(text, std::ref(reader));
+        if (!list || !list->is_array())
+            return {};
+    } catch (const Enough&) {
+        return {std::move(reader.entries), true};
     }
+    const bool was_cut = reader.seen() != reader.entries.size();
+    return {std::move(reader.entries), was_cut};
+}
+
+std::vector<RecentEntry> parse_recents(std::string_view text) {
+    return read_recent_list(text).entries;
 }
 
 std::vector<RecentEntry> load_recents(const Path& file) {
-    return parse_recents(os::read_utf8_file(file).value_or(""));
+    RecentList list = read_recent_list(os::read_utf8_file(file).value_or(""));
+    if (list.was_cut)
+        save_recents(file, list.entries);
+    return std::move(list.entries);
 }
 
 void save_recents(const Path& file, const std::vector<RecentEntry>& entries) {

@@ -17,11 +17,24 @@ struct RecentEntry {
     bool operator==(const RecentEntry&) const = default;
 };
 
+/// As many as the menu shows.
+constexpr std::size_t most_recent_entries = 10;
+
+struct RecentList {
+    std::vector<RecentEntry> entries;
+    /// Whether the text held more entries, or damaged ones.
+    bool was_cut = false;
+};
+
 [[nodiscard]] std::optional<Path> recent_file_path(const std::optional<Path>& data_folder);
 
-/// Reads the current form and the older list of bare paths. One flaw makes the whole list empty.
+/// Reads the current form and the older list of bare paths, keeping the first entries that are
+/// whole. Text that isn't a JSON list gives none.
+[[nodiscard]] RecentList read_recent_list(std::string_view text);
+
 [[nodiscard]] std::vector<RecentEntry> parse_recents(std::string_view text);
 
+/// Cuts the file to what it gives.
 [[nodiscard]] std::vector<RecentEntry> load_recents(const Path& file);
 
 /// A failure isn't worth interrupting the reader for, so it isn't reported.
