@@ -5,13 +5,7 @@ export const REVEAL_EVENT = "ondrel:reveal";
 
 /** Both panes and the page's regions share ids, so an anchor is looked up in its own pane only. */
 export function findAnchor(container: HTMLElement, anchor: string): Element | null {
-  const id = CSS.escape(percentDecoded(anchor));
-  // The sanitiser drops an id such as "title" or "links", but the heading's own link tells.
-  return (
-    container.querySelector(`[id="${id}"]`) ??
-    container.querySelector(`.heading-anchor[href="#${id}"]`)?.parentElement ??
-    null
-  );
+  return container.querySelector(`[id="${CSS.escape(percentDecoded(anchor))}"]`);
 }
 
 export function scrollToTop(target: Element): void {
