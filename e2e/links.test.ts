@@ -113,6 +113,36 @@ test("a heading named like a region of the page is only a heading", async ({ ope
     .toEqual(["Notice#", expect.stringContaining("blocked")]);
 });
 
+test("headings named like properties of the page keep their ids", async ({ desktop, open }) => {
+  const names = ["Title", "Links", "Images", "Forms", "Body", "Location", "Cookie", "Domain"];
+  names.push("Children", "Anchors", "Attributes", "Timeline");
+  const slugs = names.map((name) => name.toLowerCase());
+  const viewer = await open({
+    "a.md": names.map((name) => `## ${name}\n\n${paragraphs(15, name)}`).join(""),
+  });
+  const ids = () =>
+    viewer.evaluate(() => [...document.querySelectorAll("article h2")].map((h) => h.id));
+  expect(await ids()).toEqual(slugs);
+  expect(await viewer.count("article h2 > .od-heading-chevron")).toBe(names.length);
+
+  await desktop.press("alt+o");
+  await viewer.click('.toc a[href="#timeline"]');
+  await expect.poll(async () => (await viewer.box("#timeline")).top).toBeCloseTo(82, -0.5);
+  await viewer.click("#cookie .od-heading-chevron");
+  await expect.poll(() => viewer.count("article p.od-section-hidden")).toBe(15);
+});
+
+test.for([
+  ["a drive path", "C:/docs/a.md"],
+  ["a file address", "file:///etc/hosts"],
+])("a link to %s keeps its address and is refused with a word", async ([, href], { open }) => {
+  const viewer = await open({ "a.md": `[There](${href})` });
+  expect(await viewer.on("article a", (link) => link.getAttribute("href"))).toBe(href);
+  await viewer.click("article a");
+  await expect.poll(() => viewer.text("#notice")).toContain("unsupported protocol");
+  expect(await viewer.evaluate(() => location.href)).toBe("ondrel://app/index.html");
+});
+
 test("in split view a click acts on its own pane, active or not", async ({ open }) => {
   const text = `[Down](#section-3) [On](c.md#section-1)\n\n${sections(6)}`;
   const viewer = await open({ "a.md": text, "b.md": text, "c.md": sections(4) });

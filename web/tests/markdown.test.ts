@@ -1,6 +1,7 @@
 import { createRequire } from "node:module";
 import type { HLJSApi } from "highlight.js";
 import { describe, expect, test } from "vitest";
+import { isKeptAsGiven } from "../src/render/kept-attributes";
 import { parseMarkdown, renderTokens } from "../src/render/markdown/pipeline";
 import { createSlugger } from "../src/render/markdown/slugs";
 
@@ -75,6 +76,9 @@ test.each([
   ["```\nconst a = 1\n```", ">const a = 1\n<"],
   ["``` Mermaid \né\n```", '<div class="mermaid-block" data-source="w6kK"></div>'],
   ["```mermaid title\na\n```", 'class="language-mermaid"'],
+  ["[a](file:///etc/hosts)", '<a href="file:///etc/hosts">a</a>'],
+  ["[a](C:/docs/a.md)", '<a href="C:/docs/a.md">a</a>'],
+  ["[a](javascript:alert(1))", "[a](javascript:alert(1))"],
 ])("%j renders with %j", async (text, html) => expect(await render(text)).toContain(html));
 
 // The library's own full build would register every language on the page's instance too.
@@ -95,3 +99,22 @@ test.each([
   const expected = full.highlight(`${code}\n`, { language }).value;
   expect(await render(`\`\`\`${language}\n${code}\n\`\`\``)).toContain(expected);
 });
+
+// Only the sanitiser's guard against clobbering is lifted, and only for a heading's slug.
+test.each([
+  ["h2", "id", "title", true],
+  ["h6", "id", "cookie-1", true],
+  ["h2", "id", "Title", false],
+  ["h2", "id", "a b", false],
+  ["h2", "name", "cookie", false],
+  ["p", "id", "cookie", false],
+  ["img", "id", "images", false],
+  ["form", "name", "body", false],
+  ["a", "href", "file:///etc/hosts", true],
+  ["a", "href", "C:/docs/a.md", true],
+  ["a", "href", "javascript:alert(1)", false],
+  ["img", "src", "file:///etc/hosts", false],
+  ["a", "id", "x", false],
+])("<%s %s=%j> is kept as given: %s", (element, attribute, value, kept) =>
+  expect(isKeptAsGiven(element, attribute, value)).toBe(kept),
+);

@@ -4,6 +4,7 @@ import footnotes from "markdown-it-footnote";
 import taskLists from "markdown-it-task-lists";
 import { callouts } from "./callouts";
 import { diagramFences } from "./diagram-fences";
+import { fileLinks } from "./file-links";
 import { assignHeadingIds, headingAnchors } from "./headings";
 import { highlightCode, loadLanguage } from "./highlight";
 import { loadMath } from "./math";
@@ -16,6 +17,7 @@ const md = new MarkdownIt({
   typographer: true,
   highlight: highlightCode,
 })
+  .use(fileLinks)
   .use(taskLists)
   .use(callouts)
   .use(math)
