@@ -8,6 +8,11 @@ import { test } from "./harness/test";
 import type { Viewer } from "./harness/viewer";
 
 const PICTURE = png(300, 80);
+
+interface Outline {
+  title: string;
+  kids: Outline[];
+}
 const LONG_TABLE = `| Repeated | Head |\n|-|-|\n${"| a | b |\n".repeat(80)}`;
 
 async function exportWith(viewer: Viewer, key: string, name: string, notice: string) {
@@ -40,8 +45,20 @@ test("a PDF is A4, tagged and whole", async ({ desktop, open }) => {
 
   await desktop.output("qpdf", "--check", "out.pdf");
   expect(await desktop.output("pdfinfo", "out.pdf")).toMatch(/Tagged: +yes[\s\S]*\(A4\)/);
-  expect(await desktop.output("qpdf", "--json", "--json-key=outlines", "out.pdf")).toContain(
-    "The survey",
+  // The heading's mark stays a link to it, but out of its title in the outline.
+  const { qpdf } = JSON.parse(await desktop.output("qpdf", "--json", "out.pdf"));
+  const values = Object.values<{ value?: Record<string, unknown> }>(qpdf[1]).map((o) => o.value);
+  const titles = (items: Outline[]): unknown[] =>
+    items.flatMap(({ title, kids }) => [title, ...titles(kids)]);
+  const { outlines } = JSON.parse(
+    await desktop.output("qpdf", "--json", "--json-key=outlines", "out.pdf"),
+  );
+  expect(titles(outlines)).toEqual(["Field notes", "Readings", "The survey"]);
+  const destinations = values
+    .filter((value) => value?.["/Subtype"] === "/Link")
+    .map((v) => v?.["/Dest"]);
+  expect(destinations).toEqual(
+    expect.arrayContaining(["/field-notes", "/readings", "/the-survey"]),
   );
   expect(await desktop.output("pdfimages", "-list", "out.pdf")).toMatch(/image +300 +80/);
   const text = await desktop.output("pdftotext", "out.pdf", "-");
