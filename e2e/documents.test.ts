@@ -35,6 +35,26 @@ test("a copy of the viewer, alone in a folder, shows everything in every theme",
   }
 });
 
+test("a wide table or equation scrolls in its own box, and the pane never sideways", async ({
+  open,
+}) => {
+  const row = (cell: string) => `|${` ${cell} |`.repeat(14)}\n`;
+  const table = `${row("Heading")}${row("-")}${row("`a_long_identifier`").repeat(3)}`;
+  const sum = Array.from({ length: 90 }, (_, index) => `a_{${index}}`).join(" + ");
+  const viewer = await open({ "a.md": `${table}\n$$\n${sum}\n$$\n\n${paragraphs(3)}` });
+  await viewer.waitFor(".katex-display");
+  const widths = (selector: string) =>
+    viewer.on(selector, (element) => [element.scrollWidth, element.clientWidth] as const);
+  for (const selector of ["article :has(> table)", ".katex-display"]) {
+    const [scrolled, shown] = await widths(selector);
+    expect(scrolled).toBeGreaterThan(shown * 1.5);
+  }
+  const [scrolled, shown] = await widths("#content");
+  expect(scrolled).toBe(shown);
+  await viewer.drag("article table", -300, 0);
+  expect(await viewer.on("#content", (pane) => pane.scrollLeft)).toBe(0);
+});
+
 test("the metadata card shows on request, and an invalid one always", async ({ desktop, open }) => {
   const viewer = await open({ "tour.md": TOUR });
   expect(await viewer.count(".fm-card")).toBe(0);

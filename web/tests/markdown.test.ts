@@ -76,6 +76,7 @@ test.each([
   ["```\nconst a = 1\n```", ">const a = 1\n<"],
   ["``` Mermaid \né\n```", '<div class="mermaid-block" data-source="w6kK"></div>'],
   ["```mermaid title\na\n```", 'class="language-mermaid"'],
+  ["| a |\n|-|\n| 1 |", '<div class="od-table-frame">\n<table>'],
   ["[a](file:///etc/hosts)", '<a href="file:///etc/hosts">a</a>'],
   ["[a](C:/docs/a.md)", '<a href="C:/docs/a.md">a</a>'],
   ["[a](javascript:alert(1))", "[a](javascript:alert(1))"],

@@ -9,6 +9,7 @@ import { assignHeadingIds, headingAnchors } from "./headings";
 import { highlightCode, loadLanguage } from "./highlight";
 import { loadMath } from "./math";
 import { sourceLines } from "./source-lines";
+import { tableFrames } from "./table-frames";
 import { forEachToken, type Token } from "./tokens";
 
 const md = new MarkdownIt({
@@ -24,7 +25,8 @@ const md = new MarkdownIt({
   .use(footnotes)
   .use(sourceLines)
   .use(diagramFences)
-  .use(headingAnchors);
+  .use(headingAnchors)
+  .use(tableFrames);
 
 export function parseMarkdown(text = ""): Token[] {
   const tokens = md.parse(text, {});
