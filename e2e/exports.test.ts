@@ -1,5 +1,5 @@
 import { chmodSync, readdirSync, readFileSync } from "node:fs";
-import { createServer } from "node:http";
+import { createServer, type ServerResponse } from "node:http";
 import { expect, onTestFinished } from "vitest";
 import type { Desktop } from "./harness/desktop";
 import { fence, paragraphs, png, TOUR } from "./harness/documents";
@@ -145,6 +145,77 @@ test("a Word file holds all the text and only the document's own images", async 
     "chart datum",
   ]) {
     expect(text).toContain(piece);
+  }
+});
+
+/** A server that sends no cross-origin header, as most don't, and never answers for never.png. */
+async function webServer() {
+  const picture = png(7, 9);
+  const badge = `<svg xmlns="http://www.w3.org/2000/svg" width="40" height="12"><rect width="40" height="12" fill="teal"/></svg>`;
+  const answers: Record<string, (response: ServerResponse) => unknown> = {
+    "/pic.png": (response) => response.writeHead(200, { "Content-Type": "image/png" }).end(picture),
+    "/badge": (response) => response.writeHead(200, { "Content-Type": "image/svg+xml" }).end(badge),
+    "/moved": (response) => response.writeHead(302, { Location: "pic.png" }).end(),
+    "/away": (response) => response.writeHead(302, { Location: "file:///etc/hostname" }).end(),
+    "/page": (response) => response.writeHead(200, { "Content-Type": "text/html" }).end("<p>Hi"),
+    "/huge.png": (response) => {
+      response.writeHead(200, { "Content-Type": "image/png" });
+      for (let mebibyte = 0; mebibyte < 21; mebibyte++) response.write(Buffer.alloc(1 << 20));
+      response.end();
+    },
+    "/never.png": () => {},
+  };
+  const { host, port } = await freeAddress();
+  const server = createServer((request, response) => {
+    const answer = answers[request.url ?? ""] ?? ((reply) => reply.writeHead(404).end());
+    answer(response);
+  });
+  onTestFinished(() => server.close().closeAllConnections());
+  server.listen(port, host);
+  return { base: `http://${host}:${port}`, picture, badge };
+}
+
+test("a Word file carries the web images that the viewer shows, or names the one it can't have", async ({
+  desktop,
+  open,
+}) => {
+  const { base, picture, badge } = await webServer();
+  const viewer = await open({
+    "a.md": `![one](${base}/pic.png) ![two](${base}/badge) ![three](${base}/moved)`,
+  });
+  await expect
+    .poll(() =>
+      viewer.evaluate(() =>
+        [...document.querySelectorAll("article img")].map(
+          (image) => (image as HTMLImageElement).naturalWidth,
+        ),
+      ),
+    )
+    .toEqual([7, 40, 7]);
+  await exportWith(viewer, "ctrl+shift+w", "out.docx", "Saved as out.docx");
+  await desktop.output("pandoc", "--extract-media=read", "--to=plain", "out.docx");
+  const media = readdirSync(desktop.path("read/media")).sort();
+  expect(media).toEqual(["image0.png", "image1.svg", "image2.png"]);
+  expect(media.map((name) => readFileSync(desktop.path(`read/media/${name}`)))).toEqual([
+    picture,
+    Buffer.from(badge),
+    picture,
+  ]);
+
+  for (const [name, reason] of [
+    ["missing.png", "HTTP 404 Not Found"],
+    ["page", "not an image (text/html)"],
+    ["away", "sent on to file:///etc/hostname, which is not a web address"],
+    ["huge.png", "larger than 20 MB"],
+    ["never.png", "no answer within 10 s"],
+  ]) {
+    desktop.write({ "a.md": `![a](${base}/pic.png) ![b](${base}/${name})` });
+    await viewer.waitFor(`img[src$="/${name}"]`);
+    await desktop.press("ctrl+shift+w");
+    await expect
+      .poll(() => viewer.text("#notice"), { timeout: 40_000 })
+      .toBe(`Couldn't export the image ${base}/${name}: ${reason}`);
+    expect(await desktop.windows("Save As")).toEqual([]);
   }
 });
 

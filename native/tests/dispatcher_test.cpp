@@ -56,6 +56,7 @@ TEST_F(Dispatcher, KnowsEveryCommandAndAsksForItsKeysInOrder) {
         {"save_docx", {"payload"}},
         {"save_html", {"html", "suggestedFilename"}},
         {"save_svg", {"svg", "suggestedFilename"}},
+        {"fetch_web_image", {"url"}},
     };
     const std::map<std::string, Json> values{{"scroll", 1}, {"limit", 1}, {"candidates", {}}};
     for (const auto& [command, keys] : table) {

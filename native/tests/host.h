@@ -17,6 +17,8 @@ struct RecordingDesktop : shell::Desktop {
     std::function<Result<std::unique_ptr<shell::ExportWindow>>(
         const shell::ExportWindowDefinition&)>
         export_window = [](auto&) { return fail("no browser"); };
+    /// What a web server answers for each address.
+    std::map<std::string, Result<shell::WebResponse>> web;
     shell::TaskThreads tasks;
 
     Result<void> note(std::string entry) {
@@ -54,6 +56,13 @@ struct RecordingDesktop : shell::Desktop {
     Result<std::unique_ptr<shell::ExportWindow>>
     open_export_window(const shell::ExportWindowDefinition& definition) override {
         return export_window(definition);
+    }
+
+    Result<shell::WebResponse>
+    fetch_web(const std::string& url, std::chrono::steady_clock::time_point, std::size_t) override {
+        note("fetch " + url);
+        const auto answer = web.find(url);
+        return answer == web.end() ? fail("Could not connect") : answer->second;
     }
 };
 

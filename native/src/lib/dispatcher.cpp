@@ -4,6 +4,7 @@
 
 #include "commands/document/document.h"
 #include "commands/export/export.h"
+#include "commands/export/web_image.h"
 #include "commands/external/external.h"
 #include "commands/git_diff/git_diff.h"
 #include "commands/pdf_export/pdf_export.h"
@@ -46,6 +47,7 @@ std::map<std::string_view, Command> command_table(shell::Desktop& desktop, Manag
         {"save_docx",                  task(save_docx, app, key("payload"))},
         {"save_html",                  task(save_html, app, key("html"), key("suggestedFilename"))},
         {"save_svg",                   task(save_svg, app, key("svg"), key("suggestedFilename"))},
+        {"fetch_web_image",            task(fetch_web_image, app, key("url"))},
     };
     // clang-format on
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -18,6 +19,18 @@ namespace ondrel::shell {
 struct FileFilter {
     std::string name;
     std::vector<std::string> extensions;
+};
+
+/// One answer of a web server.
+struct WebResponse {
+    unsigned status = 0;
+    std::string reason{};
+    /// Without its parameters; empty when the server named none.
+    std::string content_type{};
+    /// Where a redirect leads, as an absolute address; empty for any other answer.
+    std::string location{};
+    /// Empty for a redirect.
+    std::string body{};
 };
 
 /// Watching goes on for as long as this lives.
@@ -58,6 +71,11 @@ public:
                                                             const std::string& suggested_name) = 0;
     [[nodiscard]] virtual Result<std::unique_ptr<ExportWindow>>
     open_export_window(const ExportWindowDefinition& definition) = 0;
+    /// Gets an http or https address and follows no redirect. Fails, with the reason, when the
+    /// body would be larger than `largest_body` bytes or the answer isn't in by `deadline`.
+    [[nodiscard]] virtual Result<WebResponse>
+    fetch_web(const std::string& url, std::chrono::steady_clock::time_point deadline,
+              std::size_t largest_body) = 0;
 };
 
 } // namespace ondrel::shell

@@ -50,3 +50,8 @@ export function toAssetUrl(path: string): string {
 export function isAssetUrl(url: string): boolean {
   return url.startsWith(ASSET_PREFIX);
 }
+
+/** The absolute path that an asset URL serves. */
+export function assetPath(url: string): string {
+  return decodeURIComponent(url.slice(ASSET_PREFIX.length));
+}

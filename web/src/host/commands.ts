@@ -50,6 +50,9 @@ export const saveHtml = (html: string, suggestedFilename: string) =>
 export const saveDocx = (payload: Payload) =>
   invokeCommand<string | null>("save_docx", { payload });
 
+/** A data URL of the picture, or the reason why there is none. */
+export const fetchWebImage = (url: string) => invokeCommand<string>("fetch_web_image", { url });
+
 export const saveSvg = (svg: string, suggestedFilename: string) =>
   invokeCommand<string | null>("save_svg", { svg, suggestedFilename });
 

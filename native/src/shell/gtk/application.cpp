@@ -2,6 +2,8 @@
 
 #include <csignal>
 
+#include <fmt/core.h>
+
 #include "os/environment.h"
 #include "shell/chromium/headless_window.h"
 #include "shell/gtk/dialogs.h"
@@ -10,6 +12,7 @@
 #include "shell/gtk/opener.h"
 #include "shell/gtk/rendering.h"
 #include "shell/gtk/single_instance.h"
+#include "shell/gtk/web_fetch.h"
 #include "shell/one_shot.h"
 #include "shell/task_threads.h"
 
@@ -92,6 +95,13 @@ public:
         return chromium::open_headless_window(definition,
                                               {m_context.assets, *m_bridge, settings.value_or("{}"),
                                                run_on_main_thread, m_tasks.stop_token()});
+    }
+
+    Result<WebResponse> fetch_web(const std::string& url,
+                                  std::chrono::steady_clock::time_point deadline,
+                                  std::size_t largest_body) override {
+        return gtk::fetch_web({url, deadline, largest_body,
+                               fmt::format("{}/{}", m_context.product_name, m_context.version)});
     }
 
 private:
