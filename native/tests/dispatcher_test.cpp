@@ -1,3 +1,7 @@
+#include <mutex>
+#include <ranges>
+#include <thread>
+
 #include <fmt/core.h>
 
 #include "host.h"
@@ -78,6 +82,56 @@ TEST_F(Dispatcher, AcceptsIntegersForNumbersUnknownKeysAndAbsentOptionals) {
     EXPECT_EQ(call("save_scroll", {{"path", "a"}, {"scroll", 3}, {"more", 1}}), nullptr);
     EXPECT_EQ(call("verify_paths", {{"candidates", {"a"}}}), Json::object());
     EXPECT_EQ(call("verify_paths", {{"root", nullptr}, {"candidates", {"a"}}}), Json::object());
+}
+
+TEST_F(Dispatcher, LeavesTheCallingThreadFreeOfEveryCommandThatTouchesTheDisk) {
+    const std::string file = write("a.md");
+    const std::vector<std::pair<std::string, Json>> calls{
+        {"open_document", {{"path", file}}},
+        {"read_text_file", {{"path", file}}},
+        {"open_stdin_document", {{"path", file}}},
+        {"resolve_asset", {{"rel", "a.md"}, {"root", root}}},
+        {"list_folder_markdown_files", {{"root", root}}},
+        {"take_initial_document_path", Json::object()},
+        {"save_scroll", {{"path", file}, {"scroll", 1}}},
+        {"search_workspace", {{"root", root}, {"query", "t"}, {"limit", 0}}},
+        {"list_directory_entries", {{"path", root}}},
+        {"path_is_directory", {{"path", root}}},
+        {"verify_paths", {{"root", root}, {"candidates", {"a.md"}}}},
+        {"git_diff_current", {{"path", file}}},
+    };
+    for (const auto& [command, arguments] : calls) {
+        const shell::OneShot<std::thread::id> answered_on;
+        bridge.answer(window, message(command, arguments), [answered_on](const std::string&) {
+            answered_on.send(std::this_thread::get_id());
+        });
+        EXPECT_NE(answered_on.wait_for(std::chrono::minutes(1)), std::this_thread::get_id())
+            << command;
+    }
+}
+
+TEST_F(Dispatcher, AnswersTheCallsOfOneCommandInTheirOrder) {
+    std::vector<std::string> files;
+    for (int index = 0; index < 40; ++index)
+        files.push_back(write(fmt::format("{}.md", index), std::string(index * 1000, 'x')));
+    std::mutex mutex;
+    std::vector<std::string> answers;
+    std::vector<shell::OneShot<std::string>> replies;
+    for (const std::string& file : std::views::reverse(files)) {
+        const shell::OneShot<std::string> reply;
+        bridge.answer(window, message("open_document", {{"path", file}}),
+                      [&, reply](std::string text) {
+                          const std::scoped_lock lock(mutex);
+                          answers.push_back(Json::parse(text)["value"]["path"]);
+                          reply.send(std::move(text));
+                      });
+        replies.push_back(reply);
+    }
+    for (const auto& reply : replies)
+        await(reply);
+
+    EXPECT_THAT(answers, ElementsAreArray(std::views::reverse(files)));
+    EXPECT_EQ(call("list_recent_paths")[0], files.front());
 }
 
 TEST_F(Dispatcher, AnswersMessagesThatAreNoCalls) {

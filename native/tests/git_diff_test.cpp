@@ -115,5 +115,14 @@ TEST_F(GitDiff, StartsNoTransportForABlobThatAPartialCloneLacks) {
     }
 }
 
+TEST_F(GitDiff, StopsAGitThatGivesNoAnswer) {
+    write("bin/git", "#!/bin/sh\nexec /bin/sleep 300\n");
+    std::filesystem::permissions(at("bin/git"), std::filesystem::perms::owner_all);
+    set_variable("PATH", at("bin"));
+    const Json result = call("git_diff_current", {{"path", at("repo/docs/a.md")}});
+    EXPECT_EQ(result, Json({{"status", "error"},
+                            {"message", "Git gave no answer within 15 seconds and was stopped."}}));
+}
+
 } // namespace
 } // namespace ondrel

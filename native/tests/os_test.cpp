@@ -1,4 +1,5 @@
 #include <csignal>
+#include <thread>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -84,6 +85,26 @@ TEST(Processes, BothOutputsAreDrainedWhateverTheirSize) {
     EXPECT_EQ(output->exit_code, 3);
     EXPECT_EQ(output->standard_error.size(), 300'000U);
     EXPECT_EQ(output->standard_output.size(), 200'000U);
+}
+
+TEST(Processes, AProgramPastItsTimeEndsWithAllItStarted) {
+    const auto started = std::chrono::steady_clock::now();
+    const auto output = run_process({"/bin/sh", {"-c", "sleep 60 & echo $!; sleep 60"}},
+                                    std::chrono::milliseconds(300));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
+    EXPECT_TRUE(output->timed_out);
+    const std::string helper = "/proc/" + std::string(trim(output->standard_output)) + "/stat";
+    // Nothing may reap the helper here, so ended can also mean a zombie.
+    const auto has_ended = [&] {
+        const auto stat = read_file(helper);
+        return !stat || contains(*stat, ") Z ");
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!has_ended() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    EXPECT_TRUE(has_ended());
+
+    EXPECT_FALSE(run_process({"/bin/true"}, std::chrono::seconds(30))->timed_out);
 }
 
 TEST(Text, Utf8IsCheckedWhereverTheFlawLies) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,6 +9,7 @@
 #include <type_traits>
 
 #include "commands/document_error.h"
+#include "lib/lane.h"
 #include "shell/bridge.h"
 
 // Turns a plain function into a command: its parameters are bound, from left to right, to the
@@ -15,11 +17,13 @@
 
 namespace ondrel {
 
-enum class Runs { OnMainThread, AsTask };
+enum class Runs { OnMainThread, AsTask, InOrder };
 
 struct Command {
     Runs runs;
     std::function<shell::Answer(const shell::Call&)> answer;
+    /// Where the calls of an in-order command wait for the earlier ones; shared by copies.
+    std::shared_ptr<Lane> lane = nullptr;
 };
 
 /// Takes a parameter from the page's argument of that name.
@@ -105,6 +109,15 @@ template <class Function, class... Sources> Command sync(Function function, Sour
 /// A command that may wait, for a dialog say, without holding up the window.
 template <class Function, class... Sources> Command task(Function function, Sources... sources) {
     return binding::command(Runs::AsTask, function, sources...);
+}
+
+/// A command that may wait for the disk or a program, off the main thread. Its calls run one after
+/// the other, so that its answers, and what it leaves behind, come in the order of the calls.
+template <class Function, class... Sources>
+Command in_order(Function function, Sources... sources) {
+    Command command = binding::command(Runs::InOrder, function, sources...);
+    command.lane = std::make_shared<Lane>();
+    return command;
 }
 
 } // namespace ondrel

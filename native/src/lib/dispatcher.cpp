@@ -23,23 +23,23 @@ std::map<std::string_view, Command> command_table(shell::Desktop& desktop, Manag
     const auto recents = std::ref(state.recents);
     // clang-format off
     return {
-        {"open_document",              sync(open_document, app, watchers, recents, key("path"))},
-        {"read_text_file",             sync(read_text_file, key("path"))},
-        {"open_stdin_document",        sync(open_stdin_document, key("path"))},
-        {"resolve_asset",              sync(resolve_asset, key("rel"), key("root"))},
-        {"list_folder_markdown_files", sync(list_folder_markdown_files, key("root"))},
-        {"take_initial_document_path", sync(take_initial_document_path, initial, recents)},
+        {"open_document",              in_order(open_document, app, watchers, recents, key("path"))},
+        {"read_text_file",             in_order(read_text_file, key("path"))},
+        {"open_stdin_document",        in_order(open_stdin_document, key("path"))},
+        {"resolve_asset",              in_order(resolve_asset, key("rel"), key("root"))},
+        {"list_folder_markdown_files", in_order(list_folder_markdown_files, key("root"))},
+        {"take_initial_document_path", in_order(take_initial_document_path, initial, recents)},
         {"open_dialog",                task(open_dialog, app)},
         {"list_recent_paths",          sync(list_recent_paths, recents)},
-        {"save_scroll",                sync(save_scroll, recents, key("path"), key("scroll"))},
+        {"save_scroll",                in_order(save_scroll, recents, key("path"), key("scroll"))},
         {"open_external",              sync(open_external, app, key("url"))},
         {"open_containing_folder",     sync(open_containing_folder, app, key("path"))},
-        {"search_workspace",           sync(search_workspace, key("root"), key("query"), key("limit"))},
-        {"list_directory_entries",     sync(list_directory_entries, key("path"))},
-        {"path_is_directory",          sync(path_is_directory, key("path"))},
+        {"search_workspace",           in_order(search_workspace, key("root"), key("query"), key("limit"))},
+        {"list_directory_entries",     in_order(list_directory_entries, key("path"))},
+        {"path_is_directory",          in_order(path_is_directory, key("path"))},
         {"open_folder_dialog",         task(open_folder_dialog, app)},
-        {"verify_paths",               sync(verify_paths, key("root"), key("candidates"))},
-        {"git_diff_current",           sync(git_diff_current, key("path"))},
+        {"verify_paths",               in_order(verify_paths, key("root"), key("candidates"))},
+        {"git_diff_current",           in_order(git_diff_current, key("path"))},
         {"export_pdf",                 task(export_pdf, app, job, key("srcPath"), key("dstPath"))},
         {"pick_pdf_path",              task(pick_pdf_path, app, key("suggestedFilename"))},
         {"take_print_job",             sync(take_print_job, job)},
@@ -75,10 +75,19 @@ shell::Dispatcher invoke_dispatcher(shell::Desktop& desktop, ManagedState& state
         const Command& command = found->second;
         if (command.runs == Runs::OnMainThread) {
             run_command(command, call);
-        } else {
-            const auto taken = std::make_shared<const shell::Call>(std::move(call));
-            guard(*taken, [&] { desktop.spawn_task([=] { run_command(command, *taken); }); });
+            return true;
         }
+        const auto taken = std::make_shared<const shell::Call>(std::move(call));
+        auto work = [=] { run_command(command, *taken); };
+        const auto spawn = [&desktop](std::function<void()> task) {
+            desktop.spawn_task(std::move(task));
+        };
+        guard(*taken, [&] {
+            if (command.lane)
+                command.lane->run(spawn, std::move(work));
+            else
+                spawn(std::move(work));
+        });
         return true;
     };
 }

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
+#include <optional>
 #include <thread>
 
 #include <fcntl.h>
@@ -114,24 +116,41 @@ void read_some(Descriptor& pipe, std::string& text) {
         pipe = Descriptor();
 }
 
-// Reading one pipe to its end first would deadlock with a child that has filled the other.
-ProcessOutput drain(Descriptor output, Descriptor errors) {
-    ProcessOutput result;
+using Clock = std::chrono::steady_clock;
+
+/// How long poll may wait: for ever without a deadline, and never past one.
+int poll_timeout(std::optional<Clock::time_point> deadline) {
+    if (!deadline)
+        return -1;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now());
+    return static_cast<int>(std::clamp<std::int64_t>(left.count(), 0, 60'000));
+}
+
+/// Reads both pipes together, since reading one to its end first would deadlock with a child that
+/// has filled the other. False when the deadline came first.
+bool drain(Descriptor output, Descriptor errors, std::optional<Clock::time_point> deadline,
+           ProcessOutput& result) {
     while (output || errors) {
+        if (deadline && Clock::now() >= *deadline)
+            return false;
         std::array<pollfd, 2> waiting{{{output.number(), POLLIN, 0}, {errors.number(), POLLIN, 0}}};
-        if (::poll(waiting.data(), waiting.size(), -1) < 0 && errno != EINTR)
+        if (::poll(waiting.data(), waiting.size(), poll_timeout(deadline)) < 0 && errno != EINTR)
             break;
         if (waiting[0].revents != 0)
             read_some(output, result.standard_output);
         if (waiting[1].revents != 0)
             read_some(errors, result.standard_error);
     }
-    return result;
+    return true;
 }
 
 } // namespace
 
-Result<ProcessOutput> run_process(const Invocation& invocation) {
+Result<ProcessOutput> run_process(const Invocation& invocation,
+                                  std::optional<std::chrono::milliseconds> time_limit) {
+    std::optional<Clock::time_point> deadline;
+    if (time_limit)
+        deadline = Clock::now() + *time_limit;
     auto output = create_pipe();
     auto errors = create_pipe();
     if (!output || !errors)
@@ -143,7 +162,12 @@ Result<ProcessOutput> run_process(const Invocation& invocation) {
     output->writer = Descriptor();
     errors->writer = Descriptor();
 
-    ProcessOutput result = drain(std::move(output->reader), std::move(errors->reader));
+    ProcessOutput result;
+    if (!drain(std::move(output->reader), std::move(errors->reader), deadline, result)) {
+        // The child leads a group of its own, so whatever it started ends with it.
+        ::kill(-*child, SIGKILL);
+        result.timed_out = true;
+    }
     result.exit_code = wait_for_exit(*child);
     return result;
 }

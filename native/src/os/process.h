@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,10 +27,14 @@ struct ProcessOutput {
     int exit_code = 0;
     std::string standard_output;
     std::string standard_error;
+    /// The program was still running when its time was up, and was killed with all it started.
+    bool timed_out = false;
 };
 
 /// Runs the program to its end with no input, and collects both outputs.
-[[nodiscard]] Result<ProcessOutput> run_process(const Invocation& invocation);
+[[nodiscard]] Result<ProcessOutput>
+run_process(const Invocation& invocation,
+            std::optional<std::chrono::milliseconds> time_limit = std::nullopt);
 
 /// Starts the program on the null device and in a session of its own, so it outlives the terminal.
 [[nodiscard]] Result<void> start_detached(const Invocation& invocation);

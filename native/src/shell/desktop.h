@@ -57,13 +57,15 @@ public:
     [[nodiscard]] virtual Result<void> open_url(const std::string& url) = 0;
     /// Shows an existing file, given by its canonical path, in the file manager.
     [[nodiscard]] virtual Result<void> reveal(const Path& path) = 0;
-    /// Calls `on_change` on the main thread once the file has been quiet for `debounce`.
-    [[nodiscard]] virtual Result<std::unique_ptr<FileWatcher>>
-    watch_file(const Path& path, std::chrono::milliseconds debounce,
-               std::function<void()> on_change) = 0;
     virtual void spawn_task(std::function<void()> task) = 0;
 
     // For tasks: these block until the user, or the window, has answered.
+
+    /// Calls `on_change` on the main thread once the file has been quiet for `debounce`. May be
+    /// called on the main thread too.
+    [[nodiscard]] virtual Result<std::unique_ptr<FileWatcher>>
+    watch_file(const Path& path, std::chrono::milliseconds debounce,
+               std::function<void()> on_change) = 0;
 
     [[nodiscard]] virtual std::optional<Path> ask_open_path(const FileFilter& filter) = 0;
     [[nodiscard]] virtual std::optional<Path> ask_folder_path() = 0;

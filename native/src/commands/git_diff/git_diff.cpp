@@ -1,7 +1,10 @@
 #include "commands/git_diff/git_diff.h"
 
+#include <chrono>
 #include <set>
 #include <sstream>
+
+#include <fmt/core.h>
 
 #include "os/environment.h"
 #include "os/process.h"
@@ -9,6 +12,9 @@
 
 namespace ondrel {
 namespace {
+
+// A diff takes milliseconds; a git that has taken this long waits for something that won't come.
+constexpr std::chrono::seconds git_time_limit(15);
 
 template <class Value> using GitResult = Result<Value, GitDiffResult>;
 
@@ -31,9 +37,13 @@ GitResult<os::ProcessOutput> run_git(std::vector<std::string> arguments, const P
         {*git,
          std::move(arguments),
          folder,
-         {"LANGUAGE=en", "GIT_NO_LAZY_FETCH=1", "GIT_ALLOW_PROTOCOL=", "GIT_TERMINAL_PROMPT=0"}});
+         {"LANGUAGE=en", "GIT_NO_LAZY_FETCH=1", "GIT_ALLOW_PROTOCOL=", "GIT_TERMINAL_PROMPT=0"}},
+        git_time_limit);
     if (!output)
         return git_error(output.error());
+    if (output->timed_out)
+        return git_error(fmt::format("Git gave no answer within {} seconds and was stopped.",
+                                     git_time_limit.count()));
     return std::move(*output);
 }
 

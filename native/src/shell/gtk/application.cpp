@@ -72,7 +72,15 @@ public:
     Result<std::unique_ptr<FileWatcher>> watch_file(const Path& path,
                                                     std::chrono::milliseconds debounce,
                                                     std::function<void()> on_change) override {
-        return gtk::watch_file(path, debounce, std::move(on_change));
+        // A monitor reports to the thread that made it, and only the main thread listens.
+        using Made = std::shared_ptr<Result<std::unique_ptr<FileWatcher>>>;
+        const auto made = await_main_thread<Made>([=](auto done) {
+            done(std::make_shared<Result<std::unique_ptr<FileWatcher>>>(
+                gtk::watch_file(path, debounce, on_change)));
+        });
+        if (!made)
+            return fail("the viewer is closing");
+        return std::move(**made);
     }
 
     std::optional<Path> ask_open_path(const FileFilter& filter) override {
