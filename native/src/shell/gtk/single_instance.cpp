@@ -24,11 +24,14 @@ std::vector<std::string> received_arguments(GApplicationCommandLine* command_lin
 
 SingleInstance::SingleInstance(const std::string& identifier, Handler handler)
     : m_application(g_application_new(identifier.c_str(), G_APPLICATION_HANDLES_COMMAND_LINE)) {
-    connect(m_application.get(), "command-line",
-            [handler = std::move(handler)](GApplication*, GApplicationCommandLine* command_line) {
-                const char* folder = g_application_command_line_get_cwd(command_line);
-                return handler(received_arguments(command_line), folder ? folder : "") ? 0 : 1;
-            });
+    connect(
+        m_application.get(), "command-line",
+        [handler = std::move(handler)](GApplication*, GApplicationCommandLine* command_line) {
+            const char* folder = g_application_command_line_get_cwd(command_line);
+            return handler(received_arguments(command_line), folder ? folder : "") ? 0 : 1;
+        },
+        // A request that failed here is better served by a window of the later start's own.
+        [](GApplication*, GApplicationCommandLine*) { return 1; });
 }
 
 bool SingleInstance::hand_off(std::span<const std::string> arguments) {
