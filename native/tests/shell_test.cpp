@@ -21,6 +21,20 @@ TEST_F(Shell, ServesEmbeddedAssetsAndFallsBackToTheMainPage) {
     EXPECT_THAT(serve_asset(assets, "/assets/a b.js").content_type, StartsWith("text/javascript"));
 }
 
+TEST_F(Shell, FillsTheMainPageTheFirstTimeOnly) {
+    const std::vector<Asset> assets{{"/index.html", "main"}, {"/print.html", "print"}};
+    int fillings = 0;
+    PageServer server(assets, "index.html", [&](std::string_view page) {
+        ++fillings;
+        return std::string(page) + " filled";
+    });
+    EXPECT_EQ(server.serve("/print.html").bytes(), "print");
+    EXPECT_EQ(server.serve("/index.html?x").bytes(), "main filled");
+    EXPECT_EQ(server.serve("/index.html").bytes(), "main");
+    EXPECT_EQ(server.serve("/").bytes(), "main");
+    EXPECT_EQ(fillings, 1);
+}
+
 TEST_F(Shell, ServesLocalFilesAsImagesOrPlainBytesOnly) {
     write("100% é.PNG", "pixels");
     const AssetResponse image = serve_asset({}, "/file/" + at("100%25%20%C3%A9.PNG"));

@@ -8,6 +8,7 @@
 #include "commands/external/external.h"
 #include "commands/git_diff/git_diff.h"
 #include "commands/pdf_export/pdf_export.h"
+#include "commands/rendering/stored_rendering.h"
 #include "commands/workspace/search.h"
 #include "commands/workspace/workspace.h"
 #include "lib/binding.h"
@@ -21,6 +22,7 @@ std::map<std::string_view, Command> command_table(shell::Desktop& desktop, Manag
     const auto initial = std::ref(state.initial);
     const auto job = std::ref(state.print_job);
     const auto recents = std::ref(state.recents);
+    const auto build = std::cref(state.build);
     // clang-format off
     return {
         {"open_document",              in_order(open_document, app, watchers, recents, key("path"))},
@@ -48,6 +50,8 @@ std::map<std::string_view, Command> command_table(shell::Desktop& desktop, Manag
         {"save_html",                  task(save_html, app, key("html"), key("suggestedFilename"))},
         {"save_svg",                   task(save_svg, app, key("svg"), key("suggestedFilename"))},
         {"fetch_web_image",            task(fetch_web_image, app, key("url"))},
+        {"store_rendering",            task(keep_rendering, recents, build, key("path"), key("content"),
+                                            key("html"), key("look"), key("layout"))},
     };
     // clang-format on
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "commands/document/open_request.h"
 #include "commands/document/watcher.h"
 #include "commands/pdf_export/print_job.h"
@@ -13,6 +15,8 @@ struct ManagedState {
     InitialDocumentPath initial;
     PrintJob print_job{};
     Recents recents;
+    /// Names this build in the renderings that it stores.
+    std::string build{};
 };
 
 } // namespace ondrel

@@ -1,10 +1,13 @@
 #include "lib/run.h"
 
+#include <future>
 #include <thread>
 
 #include <fmt/core.h>
 
 #include "commands/document/hand_off.h"
+#include "commands/rendering/opening.h"
+#include "commands/rendering/stored_rendering.h"
 #include "lib/context.h"
 #include "lib/dispatcher.h"
 #include "menu/app_menu.h"
@@ -42,9 +45,18 @@ void clean_up(std::optional<Path> data_folder) {
         clean_stale_stdin_files(*folder);
 }
 
+std::string build_of(const shell::Context& context) {
+    std::string keys;
+    for (const shell::Asset& asset : context.assets)
+        keys.append(asset.key).push_back('\n');
+    return build_name(context.version, keys);
+}
+
 void setup_app(shell::Desktop& app, const ManagedState& state) {
     app.set_menu(build_app_menu(state.recents));
     std::thread(clean_up, app.data_folder()).detach();
+    if (const auto& folder = state.recents.renderings)
+        std::thread(prune_renderings, *folder, list_recent_paths(state.recents)).detach();
 }
 
 Result<void> run_application(Arguments arguments) {
@@ -52,15 +64,22 @@ Result<void> run_application(Arguments arguments) {
     if (!context)
         return fail(context.error());
     const auto app = shell::create_application(*context);
+    const auto request = first_start_request(arguments);
     ManagedState state{
-        .initial = InitialDocumentPath(first_start_request(arguments)),
-        .recents = Recents(recent_file_path(app->data_folder())),
+        .initial = InitialDocumentPath(request),
+        .recents =
+            Recents(recent_file_path(app->data_folder()), renderings_folder(context->identifier)),
+        .build = build_of(*context),
     };
+    // Read while the toolkit and the web view start, so the page need not wait for it.
+    auto opening = std::async(std::launch::async, prepare_opening, request,
+                              state.recents.entries.copy(), state.recents.renderings, state.build);
     const shell::Handlers handlers{
         .second_instance = std::bind_front(handle_second_instance, std::ref(*app)),
         .menu_event = std::bind_front(handle_menu_event, std::ref(*app)),
         .setup = [&] { setup_app(*app, state); },
         .dispatcher = invoke_dispatcher(*app, state),
+        .fill_main_page = [&](std::string_view page) { return fill_page(page, opening.get()); },
     };
     if (const auto ran = app->run(arguments, handlers); !ran)
         return fail("error while running the application: " + ran.error());

@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 
+#include "shell/assets.h"
 #include "shell/bridge.h"
 #include "shell/context.h"
 #include "shell/desktop.h"
@@ -19,6 +20,8 @@ struct Handlers {
     /// Runs once the main window exists, before its page can call.
     std::function<void()> setup;
     Dispatcher dispatcher;
+    /// Called once, on the main thread, when the main page is first served.
+    PageFiller fill_main_page;
 };
 
 class Application : public Desktop {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 
+#include <fmt/core.h>
+
 #include "os/encoding.h"
 #include "os/file.h"
 
@@ -78,6 +80,21 @@ AssetResponse serve_asset(AssetTable assets, std::string_view url_path) {
     if (url_path.starts_with(file_prefix))
         return serve_file(os::percent_decode(url_path.substr(file_prefix.size())));
     return serve_embedded(assets, os::percent_decode(url_path));
+}
+
+PageServer::PageServer(AssetTable assets, std::string_view main_page, PageFiller filler)
+    : m_assets(assets), m_main_page(fmt::format("/{}", main_page)), m_filler(std::move(filler)) {}
+
+AssetResponse PageServer::serve(std::string_view url_path) {
+    AssetResponse response = serve_asset(m_assets, url_path);
+    const std::string_view path = without_query_or_fragment(url_path);
+    if (m_filler && response.status == 200 && (path == m_main_page || path == "/")) {
+        std::call_once(m_filled, [&] {
+            response.body = m_filler(response.bytes());
+            m_filler = nullptr;
+        });
+    }
+    return response;
 }
 
 bool is_same_page(std::string_view url, std::string_view page_url) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -22,6 +24,24 @@ struct AssetResponse {
 /// Answers a page's request: "/file/" and a percent-encoded path is a local file, anything else
 /// an embedded asset.
 [[nodiscard]] AssetResponse serve_asset(AssetTable assets, std::string_view url_path);
+
+/// Gives the main page what the program wants on screen before the page's scripts have run.
+using PageFiller = std::function<std::string(std::string_view page)>;
+
+/// Serves a window's assets. The main page is filled the first time it is asked for only: a page
+/// that loads again after a crash starts plain.
+class PageServer {
+public:
+    PageServer(AssetTable assets, std::string_view main_page, PageFiller filler);
+
+    [[nodiscard]] AssetResponse serve(std::string_view url_path);
+
+private:
+    AssetTable m_assets;
+    std::string m_main_page;
+    std::once_flag m_filled;
+    PageFiller m_filler;
+};
 
 /// True when `url` is `page_url` itself, whatever its query and fragment. A window may go nowhere
 /// else, because any page that it shows can call every command.

@@ -53,6 +53,15 @@ export const saveDocx = (payload: Payload) =>
 /** A data URL of the picture, or the reason why there is none. */
 export const fetchWebImage = (url: string) => invokeCommand<string>("fetch_web_image", { url });
 
+/** `look` and `layout` are the page's own texts, kept for the next start. */
+export const storeRendering = (
+  path: string,
+  content: string,
+  html: string,
+  look: string,
+  layout: string,
+) => invokeCommand<null>("store_rendering", { path, content, html, look, layout });
+
 export const saveSvg = (svg: string, suggestedFilename: string) =>
   invokeCommand<string | null>("save_svg", { svg, suggestedFilename });
 

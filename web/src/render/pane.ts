@@ -9,6 +9,12 @@ import { installLinkHandler } from "./link-clicks";
 import { buildOutline, showOutline } from "./outline";
 import { emptyView, errorView } from "./placeholders";
 import { ScrollKeeper } from "./scroll-keeper";
+import {
+  forgetStoredRendering,
+  keepRendering,
+  snapshotOf,
+  storedArticleIn,
+} from "./stored-rendering";
 
 /** Dispatched on a pane's container at the end of every render, whatever it showed. */
 export const RENDERED_EVENT = "ondrel:rendered";
@@ -101,27 +107,36 @@ async function renderDocument(
   isCurrent: () => boolean,
 ): Promise<void> {
   aimScroll(record, document);
+  const stored = storedArticleIn(record.container, document.path);
   // One action can change the store twice; only the last change is worth parsing for.
   await Promise.resolve();
-  if (isCurrent() && startsAtTop(record, document)) await showOpening(record, document, isCurrent);
+  if (isCurrent() && !stored && startsAtTop(record, document)) {
+    await showOpening(record, document, isCurrent);
+  }
   if (!isCurrent()) return;
   const { article, tokens } = await buildArticle(document);
-  const diagrams = renderDiagrams(article, paneNameOf(record.container), document.root, isCurrent);
-  // A new document is readable before its diagrams are drawn; a reloaded one would jump about.
-  if (document.path === record.lastRenderedPath) await diagrams;
+  const pane = paneNameOf(record.container);
+  const diagrams = renderDiagrams(article, pane, document.root, isCurrent);
+  // A new document is readable before its diagrams are drawn; a reloaded one would jump about,
+  // and so would one that its stored rendering shows already.
+  if (document.path === record.lastRenderedPath || stored) await diagrams;
   if (!isCurrent()) return;
 
+  if (stored) forgetStoredRendering();
   record.scroll.aim(record.scroll.position);
   show(record, article, buildOutline(tokens));
   record.scroll.hold(article);
   await diagrams;
-  void record.scroll.releaseWhenSettled(article);
+  const snapshot = pane === "primary" ? snapshotOf(document, article) : null;
+  void record.scroll.releaseWhenSettled(article).then(() => snapshot && keepRendering(snapshot));
 }
 
 async function render(record: PaneRenderRecord, pane: PaneState | null): Promise<void> {
   const isCurrent = record.renders.begin();
   const document = pane?.document ?? null;
   const path = document?.path ?? null;
+  // Until its document arrives, a stored rendering is what the pane shows: nothing is rendered.
+  if (!pane?.error && !document && storedArticleIn(record.container)) return;
   try {
     if (pane?.error) showPlaceholder(record, errorView(pane.error.message), path);
     else if (document) await renderDocument(record, document, isCurrent);

@@ -11,7 +11,8 @@ import { onOpenPath } from "../host/events";
 import { getState, type PaneName, setActivePane, setPaneDocument } from "../host/store";
 import type { OpenRequest } from "../host/types";
 import { showNotice } from "../render/notice";
-import { whenRendered } from "../render/pane";
+import { renderPane, whenRendered } from "../render/pane";
+import { discardStoredRendering } from "../render/stored-rendering";
 import { clearHistory, navigate, navigations, showPaneError } from "./history";
 import { offerFocusToActivePane, paneContainer } from "./panes";
 import { openWorkspace } from "./workspace/sidebar";
@@ -69,7 +70,11 @@ export function initOpenRequests(): void {
   let handled = openInitialDocument();
   void handled
     .then(() => whenRendered(paneContainer("primary")))
-    .finally(() => document.body.classList.remove("starting"));
+    .finally(() => {
+      const pane = paneContainer("primary");
+      if (discardStoredRendering(pane)) void renderPane(getState().panes.primary, pane);
+      document.body.classList.remove("starting");
+    });
   void onOpenPath((request) => {
     handled = handled.catch(reportError).then(() => handleOpenRequest(request));
   });

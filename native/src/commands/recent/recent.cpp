@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "commands/rendering/stored_rendering.h"
+
 namespace ondrel {
 namespace {
 
@@ -12,18 +14,27 @@ void save(const Recents& recents) {
 
 } // namespace
 
-Recents::Recents(std::optional<Path> recent_file)
-    : file(std::move(recent_file)),
+Recents::Recents(std::optional<Path> recent_file, std::optional<Path> renderings_folder)
+    : file(std::move(recent_file)), renderings(std::move(renderings_folder)),
       entries(file ? load_recents(*file) : std::vector<RecentEntry>()) {}
 
 void add_recent(Recents& recents, const std::string& path) {
     const double scroll = recent_scroll_for(recents, path).value_or(0);
-    recents.entries.with([&](std::vector<RecentEntry>& entries) {
+    const auto dropped = recents.entries.with([&](std::vector<RecentEntry>& entries) {
         std::erase_if(entries, [&](const RecentEntry& entry) { return entry.path == path; });
         entries.insert(entries.begin(), {path, scroll});
-        entries.resize(std::min(entries.size(), most_recent_entries));
+        std::vector<std::string> left;
+        while (entries.size() > most_recent_entries) {
+            const std::string last = std::move(entries.back().path);
+            entries.pop_back();
+            if (std::ranges::find(entries, last, &RecentEntry::path) == entries.end())
+                left.push_back(last);
+        }
+        return left;
     });
     save(recents);
+    for (const std::string& left : dropped)
+        forget_rendering(recents, left);
 }
 
 std::optional<double> recent_scroll_for(const Recents& recents, const std::string& path) {

@@ -12,9 +12,12 @@ namespace ondrel {
 /// The documents opened last, most recent first. Every change is saved at once.
 struct Recents {
     /// Loads the list. Without a file it starts empty and lives in memory only.
-    explicit Recents(std::optional<Path> recent_file);
+    explicit Recents(std::optional<Path> recent_file,
+                     std::optional<Path> renderings_folder = std::nullopt);
 
     std::optional<Path> file;
+    /// The stored renderings of the listed documents, which go with their entries.
+    std::optional<Path> renderings;
     Guarded<std::vector<RecentEntry>> entries;
 };
 

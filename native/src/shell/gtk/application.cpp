@@ -44,7 +44,7 @@ public:
 
         m_menu_event = handlers.menu_event;
         m_bridge.emplace(m_context, handlers.dispatcher);
-        m_window.emplace(m_context, *m_bridge, window_state_file());
+        m_window.emplace(m_context, *m_bridge, window_state_file(), handlers.fill_main_page);
         handlers.setup();
         m_window->show();
         gtk_main();

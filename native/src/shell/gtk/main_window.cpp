@@ -38,9 +38,10 @@ Json dropped_paths(GtkSelectionData* selection) {
 
 } // namespace
 
-MainWindow::MainWindow(const Context& context, const Bridge& bridge, std::optional<Path> state_file)
+MainWindow::MainWindow(const Context& context, const Bridge& bridge, std::optional<Path> state_file,
+                       PageFiller filler)
     : m_label(context.main_window.label),
-      m_page(context,
+      m_page(context, std::move(filler),
              [this, &bridge](std::string_view message, Bridge::Reply reply) {
                  bridge.answer(*this, message, std::move(reply));
              }),

@@ -15,7 +15,8 @@ namespace ondrel::shell::gtk {
 /// The native window around the page. Closing it ends the main loop.
 class MainWindow final : public PageWindow {
 public:
-    MainWindow(const Context& context, const Bridge& bridge, std::optional<Path> state_file);
+    MainWindow(const Context& context, const Bridge& bridge, std::optional<Path> state_file,
+               PageFiller filler);
 
     [[nodiscard]] GtkWindow* window() const { return m_window.get(); }
     [[nodiscard]] WebView& page() { return m_page; }

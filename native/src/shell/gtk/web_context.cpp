@@ -17,8 +17,8 @@ Ref<GInputStream> stream_of(const AssetResponse& response) {
     return Ref<GInputStream>(g_memory_input_stream_new_from_bytes(held.get()));
 }
 
-void serve_request(WebKitURISchemeRequest* request, const AssetTable& assets) {
-    const AssetResponse asset = serve_asset(assets, webkit_uri_scheme_request_get_path(request));
+void serve_request(WebKitURISchemeRequest* request, PageServer& server) {
+    const AssetResponse asset = server.serve(webkit_uri_scheme_request_get_path(request));
     const Ref<WebKitURISchemeResponse> response(webkit_uri_scheme_response_new(
         stream_of(asset).get(), static_cast<gint64>(asset.bytes().size())));
     webkit_uri_scheme_response_set_status(response.get(), static_cast<guint>(asset.status),
@@ -32,9 +32,9 @@ void serve_request(WebKitURISchemeRequest* request, const AssetTable& assets) {
     webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
 
-void answer_request(WebKitURISchemeRequest* request, gpointer assets) {
+void answer_request(WebKitURISchemeRequest* request, gpointer server) {
     shielded(
-        "page request", [&] { serve_request(request, *static_cast<const AssetTable*>(assets)); },
+        "page request", [&] { serve_request(request, *static_cast<PageServer*>(server)); },
         [&] {
             const Owned<GError, g_error_free> error(
                 g_error_new_literal(G_IO_ERROR, G_IO_ERROR_FAILED, "the request failed"));
@@ -58,13 +58,14 @@ std::string page_url(std::string_view page) {
     return std::string(origin) + '/' + std::string(page);
 }
 
-Ref<WebKitWebContext> create_web_context(const Context& context) {
+Ref<WebKitWebContext> create_web_context(const Context& context, PageFiller filler) {
     Ref<WebKitWebContext> web_context(
         webkit_web_context_new_with_website_data_manager(create_storage(context.identifier).get()));
     webkit_web_context_set_cache_model(web_context.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
     webkit_web_context_register_uri_scheme(
-        web_context.get(), scheme, answer_request, new AssetTable(context.assets),
-        [](gpointer assets) { delete static_cast<AssetTable*>(assets); });
+        web_context.get(), scheme, answer_request,
+        new PageServer(context.assets, context.main_window.page, std::move(filler)),
+        [](gpointer server) { delete static_cast<PageServer*>(server); });
     webkit_security_manager_register_uri_scheme_as_secure(
         webkit_web_context_get_security_manager(web_context.get()), scheme);
     if (os::environment_variable("WEBKIT_INSPECTOR_SERVER"))

@@ -43,8 +43,8 @@ gboolean set_print_margins(WebKitWebView*, WebKitPrintOperation* operation) {
     return FALSE;
 }
 
-Ref<WebKitWebView> create_view(const Context& context) {
-    const Ref<WebKitWebContext> web_context = create_web_context(context);
+Ref<WebKitWebView> create_view(const Context& context, PageFiller filler) {
+    const Ref<WebKitWebContext> web_context = create_web_context(context, std::move(filler));
     const Ref<WebKitSettings> settings(webkit_settings_new());
     // Text needs no GPU, and the window opens about a fifth sooner without one.
     webkit_settings_set_hardware_acceleration_policy(settings.get(),
@@ -92,8 +92,9 @@ Bridge::Reply reply_through(WebKitScriptMessageReply* reply, JSCContext* script_
 
 } // namespace
 
-WebView::WebView(const Context& context, MessageHandler on_message)
-    : m_page_url(page_url(context.main_window.page)), m_view(create_view(context)),
+WebView::WebView(const Context& context, PageFiller filler, MessageHandler on_message)
+    : m_page_url(page_url(context.main_window.page)),
+      m_view(create_view(context, std::move(filler))),
       m_events(std::bind_front(&WebView::deliver, this)) {
     accept_messages(std::move(on_message));
     stay_on_page();

@@ -7,6 +7,7 @@
 
 #include <webkit2/webkit2.h>
 
+#include "shell/assets.h"
 #include "shell/bridge.h"
 #include "shell/context.h"
 #include "shell/event_queue.h"
@@ -19,7 +20,7 @@ class WebView {
 public:
     using MessageHandler = std::function<void(std::string_view message, Bridge::Reply)>;
 
-    WebView(const Context& context, MessageHandler on_message);
+    WebView(const Context& context, PageFiller filler, MessageHandler on_message);
 
     [[nodiscard]] GtkWidget* widget() const { return GTK_WIDGET(m_view.get()); }
     [[nodiscard]] EventQueue& events() { return m_events; }

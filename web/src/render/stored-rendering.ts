@@ -1,0 +1,79 @@
+// What the page keeps of each rendering of the primary pane, so that the next start can show the
+// reader's place in the document before the page's scripts have run. The host puts the blocks
+// that were in view into the pane, between spacers as tall as the rest.
+
+import { storeRendering } from "../host/commands";
+import { isStdinDocument, type OpenedDocument } from "../host/types";
+
+declare global {
+  /** The settings that change how a document looks, as one text; defined by the page itself. */
+  var currentLook: (() => string) | undefined;
+  /** Set by the page's first script when the host's rendering is on show. */
+  var storedRendering: { path: string; article: HTMLElement } | undefined;
+}
+
+/** The stored rendering while the container shows it; only that of `path` when one is given. */
+export function storedArticleIn(container: HTMLElement, path?: string): HTMLElement | null {
+  const stored = globalThis.storedRendering;
+  if (stored?.article.parentElement !== container) return null;
+  return path === undefined || stored.path === path ? stored.article : null;
+}
+
+export function forgetStoredRendering(): void {
+  globalThis.storedRendering = undefined;
+}
+
+/** For a start whose first document turned out to be another, or none. */
+export function discardStoredRendering(container: HTMLElement): boolean {
+  const article = storedArticleIn(container);
+  article?.remove();
+  forgetStoredRendering();
+  return article !== null;
+}
+
+/** Layout keeps lengths in 64ths of a pixel, cut towards zero. */
+function asLaidOut(length: string): number {
+  return Math.trunc(Number.parseFloat(length) * 64) / 64;
+}
+
+/** The block's border box from the article's top, and its margins above and below. */
+function boxOf(block: Element, articleTop: number): number[] {
+  const { top, bottom } = block.getBoundingClientRect();
+  const { marginTop, marginBottom } = getComputedStyle(block);
+  return [top - articleTop, bottom - articleTop, asLaidOut(marginTop), asLaidOut(marginBottom)];
+}
+
+export interface Snapshot {
+  document: OpenedDocument;
+  article: HTMLElement;
+  /** Each block of the article as rendering left it, before the reading aids added to it. */
+  blocks: string[];
+}
+
+/** None for piped text, which can't be opened again. */
+export function snapshotOf(document: OpenedDocument, article: HTMLElement): Snapshot | null {
+  if (isStdinDocument(document) || !globalThis.currentLook) return null;
+  return { document, article, blocks: Array.from(article.children, (block) => block.outerHTML) };
+}
+
+/** Measured once the article has settled, so that the places are those that a reader saw. */
+export async function keepRendering({ document, article, blocks }: Snapshot): Promise<void> {
+  const container = article.parentElement;
+  if (!container || !globalThis.currentLook || article.childElementCount !== blocks.length) return;
+  const root = globalThis.document.documentElement;
+  const box = article.getBoundingClientRect();
+  const layout = {
+    width: innerWidth,
+    height: innerHeight,
+    theme: root.dataset.theme,
+    style: root.style.cssText,
+    offset: box.top - container.getBoundingClientRect().top + container.scrollTop,
+    end: box.height,
+    boxes: Array.from(article.children, (block) => boxOf(block, box.top)),
+  };
+  const look = globalThis.currentLook();
+  const html = JSON.stringify(blocks);
+  await storeRendering(document.path, document.content, html, look, JSON.stringify(layout)).catch(
+    () => {},
+  );
+}
