@@ -77,3 +77,32 @@ test("full screen has wheel zoom, a mini-map, and the diagram as a file", async 
   expect(await labels("")).toBeGreaterThan(0);
   expect(await labels('[not(contains(@style, "overflow: visible"))]')).toBe(0);
 });
+
+test("math in a diagram's labels is drawn inside its nodes", async ({ desktop, open }) => {
+  const viewer = await open({
+    "a.md": fence("mermaid", 'flowchart LR\n  A["$$x^2$$"] --> B["$$\\frac{a}{b}$$"]'),
+  });
+  await viewer.waitFor(".mermaid-viewport .node .katex");
+  await viewer.frames();
+  const boxes = await viewer.evaluate(() =>
+    Array.from(document.querySelectorAll(".mermaid-viewport .node"), (node) =>
+      (node.querySelector("rect") ?? node).getBoundingClientRect().toJSON(),
+    ),
+  );
+  expect(boxes).toHaveLength(2);
+  // Layout puts the formula in its place either way; only the drawing shows where it went.
+  await desktop.output("import", "-window", "root", "screen.png");
+  for (const { x, y, width, height } of boxes) {
+    const [left, top] = await viewer.screenPoint(x + 3, y + 3);
+    const darkest = await desktop.output(
+      "convert",
+      "screen.png",
+      "-crop",
+      `${Math.round(width - 6)}x${Math.round(height - 6)}+${left}+${top}`,
+      "-format",
+      "%[fx:minima.intensity]",
+      "info:",
+    );
+    expect(Number(darkest)).toBeLessThan(0.5);
+  }
+});
