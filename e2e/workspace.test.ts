@@ -160,6 +160,18 @@ test("quick open filters the files beside the document and opens the choice", as
   await desktop.press("ctrl+k");
   await viewer.click(".quickopen-row");
   await expect.poll(() => viewer.texts("article, #quickopen")).toEqual(["A"]);
+
+  // Presses on the panel outside its rows leave the keyboard with the field.
+  await desktop.press("ctrl+k");
+  await desktop.type("qq");
+  await viewer.click(".quickopen-empty");
+  await desktop.press("BackSpace", "BackSpace");
+  await expect.poll(names).toEqual(["my-readme.md", "readme.md", "z.md"]);
+  const list = await viewer.box("#quickopen-list");
+  await desktop.mouse("mousemove", ...(await viewer.screenPoint(list.x + 20, list.y + 2)));
+  await desktop.mouse("click", 1);
+  await desktop.press("Escape");
+  await expect.poll(() => viewer.isShown("#quickopen")).toBe(false);
 });
 
 test("dropped files and folders open", async ({ open }) => {

@@ -116,10 +116,12 @@ export function initQuickOpen(): void {
     Enter: chooseQuickOpenItem,
   });
   list.addEventListener("mousemove", selectPointedRow);
+  // The field keeps the keyboard, whatever is pressed on inside the panel.
+  overlay.element.addEventListener("mousedown", (event) => {
+    if (event.target !== input) event.preventDefault();
+  });
   list.addEventListener("mousedown", (event) => {
-    if (!selectPointedRow(event)) return;
-    event.preventDefault();
-    void chooseQuickOpenItem();
+    if (selectPointedRow(event)) void chooseQuickOpenItem();
   });
   overlay.onBackdrop("mousedown", closeQuickOpen);
 }
