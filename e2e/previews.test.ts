@@ -46,3 +46,28 @@ test("far down a document the card opens below its link, or above where it must"
     expect(card.left).toBeCloseTo(link.left, 0);
   }
 });
+
+test("in a small window the card never covers its link, and scrolls inside itself", async ({
+  desktop,
+  open,
+}) => {
+  const viewer = await open({
+    "a.md": `${paragraphs(200)}[Link](b.md)\n\n${paragraphs(50)}`,
+    "b.md": "Extraordinarily ".repeat(60),
+  });
+  await desktop.output("xdotool", "windowsize", "--sync", viewer.window, 700, 480);
+  await viewer.on("article a", (link) => link.scrollIntoView({ block: "center" }));
+  await viewer.hover("article a");
+  await expect.poll(() => viewer.isShown("#hover-preview")).toBe(true);
+  await viewer.frames();
+
+  const [link, card] = [await viewer.box("article a"), await viewer.box("#hover-preview")];
+  expect(card.bottom <= link.top || card.top >= link.bottom).toBe(true);
+  expect(card.top).toBeGreaterThanOrEqual(0);
+  expect(card.bottom).toBeLessThanOrEqual(await viewer.evaluate(() => innerHeight));
+  const [scrolled, shown] = await viewer.on("#hover-preview", (element) => [
+    element.scrollHeight,
+    element.clientHeight,
+  ]);
+  expect(scrolled).toBeGreaterThan(shown);
+});

@@ -31,13 +31,36 @@ describe("diagram views", () => {
 });
 
 test.each([
-  ["below and centred", 380, 100, { x: 230, y: 128 }],
-  ["above near the bottom", 380, 500, { x: 230, y: 192 }],
-  ["flush left near the left edge", 10, 100, { x: 10, y: 128 }],
-  ["flush right near the right edge", 750, 100, { x: 450, y: 128 }],
-  ["inside the window when neither side has room", 380, 290, { x: 230, y: 300 }],
-])("a preview card goes %s", (_, left, top, place) => {
-  expect(placeCard({ left, top, ...size(40, 20) }, size(340, 300), size(800, 600))).toEqual(place);
+  ["below and centred", 380, 100, 300, { x: 230, y: 128 }],
+  ["above near the bottom", 380, 500, 300, { x: 230, y: 192 }],
+  ["flush left near the left edge", 10, 100, 300, { x: 10, y: 128 }],
+  ["flush right near the right edge", 750, 100, 300, { x: 450, y: 128 }],
+  [
+    "below and shorter, where neither side has room and below has more",
+    380,
+    200,
+    400,
+    {
+      x: 230,
+      y: 228,
+      height: 364,
+    },
+  ],
+  [
+    "above and shorter, where neither side has room and above has more",
+    380,
+    380,
+    400,
+    {
+      x: 230,
+      y: 8,
+      height: 364,
+    },
+  ],
+])("a preview card goes %s", (_, left, top, height, place) => {
+  expect(placeCard({ left, top, ...size(40, 20) }, size(340, height), size(800, 600))).toEqual(
+    place,
+  );
 });
 
 test("typography settings fall back field by field and stay in range", () => {

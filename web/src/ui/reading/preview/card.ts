@@ -12,12 +12,14 @@ export function cardAnchor(): HTMLElement | null {
 
 export function placeAtAnchor(): void {
   if (!anchor) return;
-  const { x, y } = placeCard(anchor.getBoundingClientRect(), card.getBoundingClientRect(), {
+  card.style.maxHeight = "";
+  const { x, y, height } = placeCard(anchor.getBoundingClientRect(), card.getBoundingClientRect(), {
     width: window.innerWidth,
     height: window.innerHeight,
   });
   card.style.left = `${x}px`;
   card.style.top = `${y}px`;
+  if (height !== undefined) card.style.maxHeight = `${height}px`;
 }
 
 export function showCard(element: HTMLElement, content: HTMLElement): void {
