@@ -1,3 +1,5 @@
+import { readFileSync } from "node:fs";
+import { gunzipSync } from "node:zlib";
 import { fence } from "../e2e/harness/documents";
 
 const WORDS = `the tide turns twice a day and with it every bird on the marsh moves to new ground
@@ -41,3 +43,9 @@ export function generateDocument(bytes: number): string {
 
 export const SMALL = 25_000;
 export const LARGE = 1_200_000;
+
+/** Real prose and code: a chapter of a book on programming, of about 25 KB, and the whole of it. */
+export function realDocument(name: "chapter" | "book"): string {
+  const file = new URL(`texts/${name}.md.gz`, import.meta.url);
+  return gunzipSync(readFileSync(file)).toString("utf8");
+}

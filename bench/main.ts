@@ -9,7 +9,7 @@ function describe({ name, value, base, unit, reach }: Figure): string {
   const ratio = value / base;
   const verdict = `${ratio <= reach ? "within" : "BEYOND"} ${reach}`;
   const measured = `${value.toFixed(0)} ${unit} against ${base.toFixed(0)} ${unit}`;
-  return `${name.padEnd(32)}${ratio.toFixed(2)} ×   ${verdict.padEnd(14)}${measured}`;
+  return `${name.padEnd(46)}${ratio.toFixed(2)} ×   ${verdict.padEnd(14)}${measured}`;
 }
 
 const wanted = process.argv.slice(2);
