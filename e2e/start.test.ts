@@ -73,6 +73,8 @@ test("a stored rendering is shown only for the text and the settings it was made
   viewer = await viewer.restart("a.md");
   await viewer.waitFor("#new-text");
   expect(await startedStored(viewer)).toBe(true);
+  // A theme chosen while the fresh rendering settles keeps that rendering from being stored.
+  await expect.poll(() => viewer.count(".od-heading-chevron")).toBeGreaterThan(0);
   await desktop.press("alt+t");
   await viewer.waitFor("[data-theme=dark]");
   viewer = await viewer.restart("a.md");

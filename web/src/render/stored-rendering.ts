@@ -48,18 +48,25 @@ export interface Snapshot {
   article: HTMLElement;
   /** Each block of the article as rendering left it, before the reading aids added to it. */
   blocks: string[];
+  /** The settings that the blocks were rendered under. */
+  look: string;
 }
 
 /** None for piped text, which can't be opened again. */
 export function snapshotOf(document: OpenedDocument, article: HTMLElement): Snapshot | null {
   if (isStdinDocument(document) || !globalThis.currentLook) return null;
-  return { document, article, blocks: Array.from(article.children, (block) => block.outerHTML) };
+  const blocks = Array.from(article.children, (block) => block.outerHTML);
+  return { document, article, blocks, look: globalThis.currentLook() };
 }
 
-/** Measured once the article has settled, so that the places are those that a reader saw. */
-export async function keepRendering({ document, article, blocks }: Snapshot): Promise<void> {
+/**
+ * Measured once the article has settled, so that the places are those that a reader saw. A setting
+ * changed in the meantime may have changed the blocks or their places: such a rendering isn't kept.
+ */
+export async function keepRendering({ document, article, blocks, look }: Snapshot): Promise<void> {
   const container = article.parentElement;
-  if (!container || !globalThis.currentLook || article.childElementCount !== blocks.length) return;
+  if (!container || article.childElementCount !== blocks.length) return;
+  if (globalThis.currentLook?.() !== look) return;
   const root = globalThis.document.documentElement;
   const box = article.getBoundingClientRect();
   const layout = {
@@ -71,7 +78,6 @@ export async function keepRendering({ document, article, blocks }: Snapshot): Pr
     end: box.height,
     boxes: Array.from(article.children, (block) => boxOf(block, box.top)),
   };
-  const look = globalThis.currentLook();
   const html = JSON.stringify(blocks);
   await storeRendering(document.path, document.content, html, look, JSON.stringify(layout)).catch(
     () => {},
