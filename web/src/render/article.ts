@@ -19,11 +19,11 @@ export function parseBody(content: string): Token[] {
   return parseMarkdown(splitFrontMatter(content).body);
 }
 
-function localImagesSettled(article: HTMLElement): Promise<unknown> {
+/** Until the article's images from the disk have loaded, or failed to, for a moment at most. */
+export function imagesSettled(article: HTMLElement): Promise<unknown> {
   const images = [...article.querySelectorAll("img")];
-  return Promise.all(
-    images.filter((image) => isAssetUrl(image.getAttribute("src") ?? "")).map(imageSettled),
-  );
+  const local = images.filter((image) => isAssetUrl(image.getAttribute("src") ?? ""));
+  return Promise.race([Promise.all(local.map(imageSettled)), delay(LONGEST_WAIT_FOR_IMAGES_MS)]);
 }
 
 /** The document as an element that isn't in the page yet. Its diagram blocks are still empty. */
@@ -40,7 +40,7 @@ export async function buildArticle({ content, root, path }: OpenedDocument) {
     rendered,
   );
   // With their sizes known, the first layout is the last, and a reload doesn't flicker.
-  await Promise.race([localImagesSettled(article), delay(LONGEST_WAIT_FOR_IMAGES_MS)]);
+  await imagesSettled(article);
   return { article, tokens };
 }
 

@@ -2,7 +2,7 @@ import { painted } from "../base/dom";
 import { Latest } from "../base/latest";
 import type { PaneState } from "../host/store";
 import type { OpenedDocument } from "../host/types";
-import { buildArticle, openingOf } from "./article";
+import { buildArticle, imagesSettled, openingOf } from "./article";
 import { renderDiagrams } from "./diagrams/render";
 import { friendlyErrorMessage } from "./errors";
 import { installLinkHandler } from "./link-clicks";
@@ -108,6 +108,9 @@ async function renderDocument(
 ): Promise<void> {
   aimScroll(record, document);
   const stored = storedArticleIn(record.container, document.path);
+  // Rendering a long document keeps the page busy for a while: first let the reader see the
+  // stored rendering whole, its images too.
+  if (stored) await imagesSettled(stored).then(painted);
   // One action can change the store twice; only the last change is worth parsing for.
   await Promise.resolve();
   if (isCurrent() && !stored && startsAtTop(record, document)) {
