@@ -1,9 +1,10 @@
 import { Desktop } from "../e2e/harness/desktop";
+import { host } from "./host";
 import type { Figure } from "./measure";
 import { reloads, render, search, word } from "./running";
 import { start } from "./start";
 
-const BENCHMARKS = { start, render, reloads, search, word };
+const BENCHMARKS = { start, render, reloads, search, word, host };
 
 function describe({ name, value, base, unit, reach }: Figure): string {
   const ratio = value / base;

@@ -1,5 +1,13 @@
 import { type ChildProcess, spawn } from "node:child_process";
-import { mkdirSync, mkdtempSync, readFileSync, realpathSync, rmSync, writeFileSync } from "node:fs";
+import {
+  mkdirSync,
+  mkdtempSync,
+  readFileSync,
+  realpathSync,
+  rmSync,
+  truncateSync,
+  writeFileSync,
+} from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
 import { handedOver, installHandler } from "./handler";
@@ -105,6 +113,13 @@ export class Desktop {
       mkdirSync(dirname(this.path(name)), { recursive: true });
       writeFileSync(this.path(name), content);
     }
+  }
+
+  /** A file that claims its size without taking the disk: it reads as zeros. Returns its path. */
+  writeSparse(name: string, bytes: number): string {
+    this.write({ [name]: "" });
+    truncateSync(this.path(name), bytes);
+    return this.path(name);
   }
 
   read(name: string): string {

@@ -66,6 +66,66 @@ TEST_F(Documents, ReadingLeavesNoTrace) {
     EXPECT_THAT(desktop.watched, IsEmpty());
 }
 
+/// A file of that size whose blocks take no room.
+std::string sparse(const std::string& path, off_t size) {
+    EXPECT_EQ(::truncate(path.c_str(), size), 0);
+    return path;
+}
+
+TEST_F(Documents, AFileTooLargeToShowIsRefusedWithItsSizeUnreadUnlessOnlyItsStartIsAsked) {
+    const std::string limit = sparse(write("limit.md", ""), 50 * 1024 * 1024);
+    const std::string over = sparse(write("over.md", ""), 50 * 1024 * 1024 + 1);
+    const std::string huge = sparse(write("huge.md", ""), 3LL * 1024 * 1024 * 1024);
+    EXPECT_EQ(call("read_text_file", {{"path", limit}})["content"].get<std::string>().size(),
+              50U * 1024 * 1024);
+    const std::map<std::string, std::string> refusals{
+        {over, "over.md': too large to show (50.0 MB; the limit is 50 MB)"},
+        {huge, "huge.md': too large to show (3.0 GB; the limit is 50 MB)"},
+    };
+    for (const auto& [path, error] : refusals) {
+        EXPECT_THAT(error_of("open_document", {{"path", path}}), EndsWith(error));
+        EXPECT_THAT(error_of("read_text_file", {{"path", path}}), EndsWith(error));
+    }
+    EXPECT_EQ(call("read_text_file", {{"path", huge}, {"maxBytes", 3}}),
+              Json({{"path", huge},
+                    {"content", std::string(3, '\0')},
+                    {"lastModified", call("read_text_file", {{"path", limit}})["lastModified"]},
+                    {"truncated", true}}));
+    EXPECT_THAT(call("list_recent_paths"), IsEmpty());
+
+    fs::create_directories(at("local/Ondrel/stdin"));
+    fs::rename(huge, at(hand_off_name));
+    EXPECT_THAT(error_of("open_stdin_document", {{"path", at(hand_off_name)}}),
+                EndsWith("too large to show (3.0 GB; the limit is 50 MB)"));
+}
+
+TEST_F(Documents, TheStartOfAFileEndsWhereACharacterBegins) {
+    const std::string path = write("a.md", "ab\u00e9\u20ac\U0001F600");
+    const std::vector<std::tuple<int, std::string, bool>> cases{
+        {0, "", true},
+        {2, "ab", true},
+        {3, "ab", true},
+        {4, "ab\u00e9", true},
+        {6, "ab\u00e9", true},
+        {7, "ab\u00e9\u20ac", true},
+        {10, "ab\u00e9\u20ac", true},
+        {11, "ab\u00e9\u20ac\U0001F600", false},
+        {1000, "ab\u00e9\u20ac\U0001F600", false},
+    };
+    for (const auto& [max_bytes, content, truncated] : cases) {
+        const Json read = call("read_text_file", {{"path", path}, {"maxBytes", max_bytes}});
+        EXPECT_EQ(read["content"], content) << max_bytes;
+        EXPECT_EQ(read["truncated"], truncated) << max_bytes;
+    }
+    EXPECT_FALSE(call("read_text_file", {{"path", path}}).contains("truncated"));
+    EXPECT_THAT(error_of("read_text_file", {{"path", write("b.md", "ab\xFF"
+                                                                   "cd")},
+                                            {"maxBytes", 4}}),
+                EndsWith("stream did not contain valid UTF-8"));
+    EXPECT_THAT(error_of("read_text_file", {{"path", path}, {"maxBytes", -1}}),
+                StartsWith("invalid args `maxBytes` for command `read_text_file`"));
+}
+
 TEST_F(Documents, FailuresHaveTheTextsThatThePageKnows) {
     set_modified(write("ancient.md"), {-1, 999'999'999});
     const std::map<std::string, std::string> cases{

@@ -35,6 +35,10 @@ test.each([
   ["Could not write file 'a': Permission denied (os error 13)", "Access denied."],
   ["Could not resolve path 'a': Not a directory (os error 20)", "File not found."],
   ["Could not read file 'a': not a regular file", "Couldn't read this file."],
+  [
+    "Could not read file 'a (1).md': too large to show (3.0 GB; the limit is 50 MB)",
+    "This file is too large to show (3.0 GB; the limit is 50 MB).",
+  ],
   ["Could not write file 'a': Full (os error 28)", "Could not write file 'a': Full (os error 28)"],
 ])("words the error %j as %j", (error, message) =>
   expect(friendlyErrorMessage(error)).toBe(message),

@@ -23,10 +23,11 @@ std::map<std::string_view, Command> command_table(shell::Desktop& desktop, Manag
     const auto job = std::ref(state.print_job);
     const auto recents = std::ref(state.recents);
     const auto build = std::cref(state.build);
+    // read_text_file's optional maxBytes reads only the file's start, as much as a preview needs.
     // clang-format off
     return {
         {"open_document",              in_order(open_document, app, watchers, recents, key("path"))},
-        {"read_text_file",             in_order(read_text_file, key("path"))},
+        {"read_text_file",             in_order(read_text_file, key("path"), key("maxBytes"))},
         {"open_stdin_document",        in_order(open_stdin_document, key("path"))},
         {"resolve_asset",              in_order(resolve_asset, key("rel"), key("root"))},
         {"list_folder_markdown_files", in_order(list_folder_markdown_files, key("root"))},

@@ -136,6 +136,30 @@ Result<std::string> read_file(const Path& path) {
     }
 }
 
+Result<std::string> read_file_start(const Path& path, std::size_t count) {
+    const auto file = open_file(path, O_RDONLY | O_NONBLOCK);
+    if (!file)
+        return fail(file.error());
+    Status status{};
+    if (::fstat(file->number(), &status) != 0)
+        return fail(last_error_text());
+    if (auto regular = require_regular(status); !regular)
+        return fail(regular.error());
+
+    std::string bytes(count, '\0');
+    std::size_t size = 0;
+    while (size < count) {
+        const auto read = file->read(std::span(bytes).subspan(size));
+        if (!read)
+            return fail(read.error());
+        if (*read == 0)
+            break;
+        size += *read;
+    }
+    bytes.resize(size);
+    return bytes;
+}
+
 Result<std::string> read_utf8_file(const Path& path) {
     auto bytes = read_file(path);
     if (bytes && !is_valid_utf8(*bytes))

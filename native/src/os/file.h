@@ -36,6 +36,9 @@ struct Metadata {
 /// Reads regular files only: a FIFO or a device could block for ever.
 [[nodiscard]] Result<std::string> read_file(const Path& path);
 
+/// The first `count` bytes of a regular file, or all of a shorter one.
+[[nodiscard]] Result<std::string> read_file_start(const Path& path, std::size_t count);
+
 /// Like read_file, and fails unless the bytes are UTF-8.
 [[nodiscard]] Result<std::string> read_utf8_file(const Path& path);
 

@@ -10,6 +10,11 @@ inline constexpr std::string_view replacement_character = "\xEF\xBF\xBD";
 
 [[nodiscard]] bool is_valid_utf8(std::string_view bytes);
 
+/// A byte that continues a character, and so can't begin one.
+[[nodiscard]] constexpr bool is_utf8_continuation(char byte) {
+    return (static_cast<unsigned char>(byte) & 0xC0U) == 0x80U;
+}
+
 /// Replaces whatever isn't UTF-8 with U+FFFD.
 [[nodiscard]] std::string to_valid_utf8(std::string_view bytes);
 

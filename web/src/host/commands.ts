@@ -25,8 +25,13 @@ export const openDocument = (path: string) =>
 export const openStdinDocument = (path: string) =>
   invokeCommand<OpenedDocument>("open_stdin_document", { path });
 
-export const readTextFile = (path: string) =>
-  invokeCommand<TextFileContent>("read_text_file", { path });
+/**
+ * With `maxBytes`, reads no more than that from the file's start, cut where a character begins;
+ * `truncated` then says whether the file goes on. Without it the whole file is read, and one too
+ * large to show is refused.
+ */
+export const readTextFile = (path: string, maxBytes?: number) =>
+  invokeCommand<TextFileContent>("read_text_file", { path, maxBytes });
 
 export const resolveAsset = (rel: string, root: string) =>
   invokeCommand<string | null>("resolve_asset", { rel, root });

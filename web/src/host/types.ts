@@ -7,6 +7,8 @@ export interface TextFileContent {
   path: string;
   content: string;
   lastModified: number;
+  /** Only when just the file's start was asked for: whether the file goes on beyond it. */
+  truncated?: boolean;
 }
 
 export interface OpenedDocument extends TextFileContent {

@@ -18,6 +18,8 @@ export function friendlyErrorMessage(error: unknown): string {
   if (/stream did not contain valid UTF-8|invalid utf-8/i.test(text)) {
     return "This file isn't UTF-8 text — Ondrel can't display it.";
   }
+  const tooLarge = /too large to show \(([^)]*)\)/.exec(text);
+  if (tooLarge) return `This file is too large to show (${tooLarge[1]}).`;
   const osMessage = osErrorMessages[/\(os error (\d+)\)/.exec(text)?.[1] ?? ""];
   if (osMessage) return osMessage;
   if (text.startsWith("Could not resolve path")) return "File not found.";

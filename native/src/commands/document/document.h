@@ -27,6 +27,8 @@ struct TextFileContent {
     std::string path;
     std::string content;
     std::uint64_t last_modified;
+    /// Only for a read of the file's start: whether the content stops short of the file's end.
+    std::optional<bool> truncated = std::nullopt;
 };
 
 void to_json(Json& json, const OpenedDocument& document);
@@ -40,8 +42,11 @@ void to_json(Json& json, const TextFileContent& file);
                                                            Recents& recents,
                                                            const std::string& path);
 
-/// Reads a file and leaves no trace of it.
-[[nodiscard]] DocumentResult<TextFileContent> read_text_file(const std::string& path);
+/// Reads a file and leaves no trace of it. With `max_bytes`, reads no more than that, cut where a
+/// character begins, and says whether it stopped short; the size limit of documents then doesn't
+/// apply.
+[[nodiscard]] DocumentResult<TextFileContent>
+read_text_file(const std::string& path, std::optional<std::uint64_t> max_bytes);
 
 /// Reads a hand-off file and deletes it.
 [[nodiscard]] DocumentResult<OpenedDocument> open_stdin_document(const std::string& path);
