@@ -73,7 +73,8 @@ std::string sparse(const std::string& path, off_t size) {
 }
 
 TEST_F(Documents, AFileTooLargeToShowIsRefusedWithItsSizeUnreadUnlessOnlyItsStartIsAsked) {
-    const std::string limit = sparse(write("limit.md", ""), 50 * 1024 * 1024);
+    // Letters, since the page's JSON would spell each zero byte in six.
+    const std::string limit = write("limit.md", std::string(50 * 1024 * 1024, 'x'));
     const std::string over = sparse(write("over.md", ""), 50 * 1024 * 1024 + 1);
     const std::string huge = sparse(write("huge.md", ""), 3LL * 1024 * 1024 * 1024);
     EXPECT_EQ(call("read_text_file", {{"path", limit}})["content"].get<std::string>().size(),
@@ -86,11 +87,11 @@ TEST_F(Documents, AFileTooLargeToShowIsRefusedWithItsSizeUnreadUnlessOnlyItsStar
         EXPECT_THAT(error_of("open_document", {{"path", path}}), EndsWith(error));
         EXPECT_THAT(error_of("read_text_file", {{"path", path}}), EndsWith(error));
     }
-    EXPECT_EQ(call("read_text_file", {{"path", huge}, {"maxBytes", 3}}),
-              Json({{"path", huge},
-                    {"content", std::string(3, '\0')},
-                    {"lastModified", call("read_text_file", {{"path", limit}})["lastModified"]},
-                    {"truncated", true}}));
+    Json start = call("read_text_file", {{"path", huge}, {"maxBytes", 3}});
+    EXPECT_TRUE(start["lastModified"].is_number_unsigned()) << start;
+    start.erase("lastModified");
+    EXPECT_EQ(start,
+              Json({{"path", huge}, {"content", std::string(3, '\0')}, {"truncated", true}}));
     EXPECT_THAT(call("list_recent_paths"), IsEmpty());
 
     fs::create_directories(at("local/Ondrel/stdin"));

@@ -1,3 +1,6 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "host.h"
 #include "shell/assets.h"
 #include "shell/event_queue.h"
@@ -44,6 +47,34 @@ TEST_F(Shell, ServesLocalFilesAsImagesOrPlainBytesOnly) {
     for (const std::string& path :
          {at("missing"), at("a.html%00"), at(""), std::string("/dev/zero")})
         EXPECT_EQ(serve_asset({}, "/file/" + path).status, 404) << path;
+}
+
+TEST_F(Shell, ALocalFileTooLargeToShowIsAnsweredWithWordsUnread) {
+    const auto sized = [&](const std::string& name, off_t size) {
+        const std::string path = write(name, "");
+        EXPECT_EQ(::truncate(path.c_str(), size), 0);
+        return path;
+    };
+    const auto limit = open_local_file(sized("limit.png", 64 << 20));
+    ASSERT_TRUE(std::holds_alternative<LocalFile>(limit));
+    EXPECT_EQ(std::get<LocalFile>(limit).size, 64U << 20U);
+    EXPECT_EQ(std::get<LocalFile>(limit).content_type, "image/png");
+
+    const std::map<off_t, std::string> refusals{
+        {(64 << 20) + 1, "Image too large to show (64.0 MB; the limit is 64 MB)"},
+        {3LL << 30, "Image too large to show (3.0 GB; the limit is 64 MB)"},
+    };
+    for (const auto& [size, words] : refusals) {
+        const std::string path = sized("huge.png", size);
+        for (const AssetResponse& refusal :
+             {std::get<AssetResponse>(open_local_file(path)), serve_asset({}, "/file/" + path)}) {
+            EXPECT_EQ(refusal.status, 200);
+            EXPECT_EQ(refusal.content_type, "image/svg+xml");
+            EXPECT_THAT(refusal.bytes(), HasSubstr(">" + words + "</text></svg>"));
+        }
+    }
+    ASSERT_EQ(::mkfifo(at("pipe.png").c_str(), 0600), 0);
+    EXPECT_EQ(std::get<AssetResponse>(open_local_file(at("pipe.png"))).status, 404);
 }
 
 TEST_F(Shell, OnlyTheMainWindowMaySetFullscreen) {

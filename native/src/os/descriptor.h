@@ -22,6 +22,8 @@ public:
 
     [[nodiscard]] int number() const { return m_number; }
     explicit operator bool() const { return m_number >= 0; }
+    /// Gives the descriptor up to a new owner.
+    [[nodiscard]] int release() { return std::exchange(m_number, -1); }
 
     /// The number of bytes read into `buffer`; 0 at the end of the input.
     [[nodiscard]] Result<std::size_t> read(std::span<char> buffer) const;

@@ -105,8 +105,8 @@ std::optional<std::uint64_t> epoch_milliseconds(FileTime time) {
     return count < 0 ? std::nullopt : std::optional(static_cast<std::uint64_t>(count));
 }
 
-Result<std::string> read_file(const Path& path) {
-    const auto file = open_file(path, O_RDONLY | O_NONBLOCK);
+Result<ReadableFile> open_regular_file(const Path& path) {
+    auto file = open_file(path, O_RDONLY | O_NONBLOCK);
     if (!file)
         return fail(file.error());
     Status status{};
@@ -114,13 +114,16 @@ Result<std::string> read_file(const Path& path) {
         return fail(last_error_text());
     if (auto regular = require_regular(status); !regular)
         return fail(regular.error());
+    return ReadableFile{std::move(*file), static_cast<std::uint64_t>(status.st_size)};
+}
 
+Result<std::string> read_all(const ReadableFile& opened) {
     std::string bytes;
     try {
         // One spare byte lets the read that finds the end happen without growing the buffer.
-        bytes.resize(static_cast<std::size_t>(status.st_size) + 1);
+        bytes.resize(static_cast<std::size_t>(opened.size) + 1);
         for (std::size_t size = 0;;) {
-            const auto count = file->read(std::span(bytes).subspan(size));
+            const auto count = opened.descriptor.read(std::span(bytes).subspan(size));
             if (!count)
                 return fail(count.error());
             if (*count == 0) {
@@ -136,20 +139,23 @@ Result<std::string> read_file(const Path& path) {
     }
 }
 
+Result<std::string> read_file(const Path& path) {
+    const auto opened = open_regular_file(path);
+    if (!opened)
+        return fail(opened.error());
+    return read_all(*opened);
+}
+
 Result<std::string> read_file_start(const Path& path, std::size_t count) {
-    const auto file = open_file(path, O_RDONLY | O_NONBLOCK);
-    if (!file)
-        return fail(file.error());
-    Status status{};
-    if (::fstat(file->number(), &status) != 0)
-        return fail(last_error_text());
-    if (auto regular = require_regular(status); !regular)
-        return fail(regular.error());
+    const auto opened = open_regular_file(path);
+    if (!opened)
+        return fail(opened.error());
+    const Descriptor& file = opened->descriptor;
 
     std::string bytes(count, '\0');
     std::size_t size = 0;
     while (size < count) {
-        const auto read = file->read(std::span(bytes).subspan(size));
+        const auto read = file.read(std::span(bytes).subspan(size));
         if (!read)
             return fail(read.error());
         if (*read == 0)

@@ -33,6 +33,17 @@ struct Metadata {
 /// Milliseconds since 1970; none for an earlier time.
 [[nodiscard]] std::optional<std::uint64_t> epoch_milliseconds(FileTime time);
 
+struct ReadableFile {
+    Descriptor descriptor;
+    std::uint64_t size;
+};
+
+/// Opens a regular file to read, and nothing else: a FIFO or a device could block for ever.
+[[nodiscard]] Result<ReadableFile> open_regular_file(const Path& path);
+
+/// The rest of an opened file, however much it has grown or shrunk since it was opened.
+[[nodiscard]] Result<std::string> read_all(const ReadableFile& opened);
+
 /// Reads regular files only: a FIFO or a device could block for ever.
 [[nodiscard]] Result<std::string> read_file(const Path& path);
 

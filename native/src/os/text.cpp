@@ -1,5 +1,7 @@
 #include "os/text.h"
 
+#include <fmt/core.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -71,6 +73,14 @@ std::size_t find_bytes(std::string_view text, std::string_view needle, std::size
     const auto* found = static_cast<const char*>(
         ::memmem(text.data() + from, text.size() - from, needle.data(), needle.size()));
     return found ? static_cast<std::size_t>(found - text.data()) : std::string_view::npos;
+}
+
+std::string size_text(std::uint64_t bytes) {
+    constexpr double mebibyte = 1024.0 * 1024.0;
+    constexpr double gibibyte = 1024.0 * mebibyte;
+    const auto size = static_cast<double>(bytes);
+    return size >= gibibyte ? fmt::format("{:.1f} GB", size / gibibyte)
+                            : fmt::format("{:.1f} MB", size / mebibyte);
 }
 
 } // namespace ondrel::os

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,9 @@ inline constexpr std::string_view utf8_byte_order_mark = "\xEF\xBB\xBF";
 inline constexpr std::string_view replacement_character = "\xEF\xBF\xBD";
 
 [[nodiscard]] bool is_valid_utf8(std::string_view bytes);
+
+/// A size as people read it: "3.0 GB", "50.0 MB", "0.1 MB".
+[[nodiscard]] std::string size_text(std::uint64_t bytes);
 
 /// A byte that continues a character, and so can't begin one.
 [[nodiscard]] constexpr bool is_utf8_continuation(char byte) {

@@ -7,6 +7,7 @@
 
 #include "os/encoding.h"
 #include "os/file.h"
+#include "os/text.h"
 
 namespace ondrel::shell {
 namespace {
@@ -44,13 +45,21 @@ std::string_view without_query_or_fragment(std::string_view url) {
     return url.substr(0, url.find_first_of("?#"));
 }
 
-AssetResponse serve_file(const Path& path) {
-    auto bytes = os::read_file(path);
-    if (!path.is_absolute() || !bytes)
-        return not_found();
-    // Local files share the page's origin, so none may pass for a page, a script or a stylesheet.
+// Local files share the page's origin, so none may pass for a page, a script or a stylesheet.
+std::string_view local_type_of(const Path& path) {
     const std::string_view type = content_type_of(path);
-    return {200, type.starts_with("image/") ? type : unknown_type, std::move(*bytes)};
+    return type.starts_with("image/") ? type : unknown_type;
+}
+
+AssetResponse serve_file(const Path& path) {
+    auto opened = open_local_file(path);
+    if (auto* refusal = std::get_if<AssetResponse>(&opened))
+        return std::move(*refusal);
+    auto& file = std::get<LocalFile>(opened);
+    auto bytes = os::read_all({std::move(file.file), file.size});
+    if (!bytes)
+        return not_found();
+    return {200, file.content_type, std::move(*bytes)};
 }
 
 AssetResponse serve_embedded(AssetTable assets, std::string key) {
@@ -66,6 +75,37 @@ AssetResponse serve_embedded(AssetTable assets, std::string key) {
 
 } // namespace
 
+std::variant<LocalFile, AssetResponse> open_local_file(const Path& path) {
+    if (!path.is_absolute())
+        return not_found();
+    auto opened = os::open_regular_file(path);
+    if (!opened)
+        return not_found();
+    if (opened->size > largest_local_file)
+        return too_large_image(opened->size);
+    return LocalFile{std::move(opened->descriptor), opened->size, local_type_of(path)};
+}
+
+AssetResponse too_large_image(std::uint64_t size) {
+    const std::string words = fmt::format("Image too large to show ({}; the limit is {} MB)",
+                                          os::size_text(size), largest_local_file >> 20U);
+    // Grey on nothing reads on every theme.
+    return {200, "image/svg+xml",
+            fmt::format(R"(<svg xmlns="http://www.w3.org/2000/svg" width="440" height="56">)"
+                        R"(<rect x="0.5" y="0.5" width="439" height="55" rx="6" fill="none" )"
+                        R"(stroke="#8a8a8a" stroke-dasharray="4 3"/>)"
+                        R"(<text x="220" y="33" text-anchor="middle" font-family="sans-serif" )"
+                        R"(font-size="14" fill="#8a8a8a">{}</text></svg>)",
+                        words)};
+}
+
+std::optional<Path> requested_file(std::string_view url_path) {
+    url_path = without_query_or_fragment(url_path);
+    if (!url_path.starts_with(file_prefix))
+        return std::nullopt;
+    return Path(os::percent_decode(url_path.substr(file_prefix.size())));
+}
+
 std::string_view AssetResponse::bytes() const {
     return std::visit([](const auto& held) { return std::string_view(held); }, body);
 }
@@ -76,10 +116,9 @@ const Asset* find_asset(AssetTable assets, std::string_view key) {
 }
 
 AssetResponse serve_asset(AssetTable assets, std::string_view url_path) {
-    url_path = without_query_or_fragment(url_path);
-    if (url_path.starts_with(file_prefix))
-        return serve_file(os::percent_decode(url_path.substr(file_prefix.size())));
-    return serve_embedded(assets, os::percent_decode(url_path));
+    if (const auto file = requested_file(url_path))
+        return serve_file(*file);
+    return serve_embedded(assets, os::percent_decode(without_query_or_fragment(url_path)));
 }
 
 PageServer::PageServer(AssetTable assets, std::string_view main_page, PageFiller filler)

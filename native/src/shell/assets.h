@@ -1,11 +1,15 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 
+#include "os/descriptor.h"
+#include "os/path.h"
 #include "shell/context.h"
 
 namespace ondrel::shell {
@@ -19,7 +23,27 @@ struct AssetResponse {
     [[nodiscard]] std::string_view bytes() const;
 };
 
+/// A camera's largest photographs are tens of megabytes. A file beyond this would take the page's
+/// process to gigabytes of memory, and a sparse file of 3 GB once took the viewer's.
+inline constexpr std::uint64_t largest_local_file = 64ULL << 20U;
+
+/// A local file that is fit to be read by the page as it goes.
+struct LocalFile {
+    os::Descriptor file;
+    std::uint64_t size;
+    std::string_view content_type;
+};
+
 [[nodiscard]] const Asset* find_asset(AssetTable assets, std::string_view key);
+
+/// The local file that a request names: "/file/" and a percent-encoded path.
+[[nodiscard]] std::optional<Path> requested_file(std::string_view url_path);
+
+/// Opens a local file to serve, or gives the answer that takes its place: not found, or an image
+/// that says the file is too large to show. May wait for the disk.
+[[nodiscard]] std::variant<LocalFile, AssetResponse> open_local_file(const Path& path);
+
+[[nodiscard]] AssetResponse too_large_image(std::uint64_t size);
 
 /// Answers a page's request: "/file/" and a percent-encoded path is a local file, anything else
 /// an embedded asset.

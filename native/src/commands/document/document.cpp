@@ -16,7 +16,6 @@ namespace {
 const shell::FileFilter markdown_filter{"Markdown", {"md", "markdown"}};
 
 constexpr std::uint64_t mebibyte = 1024 * 1024;
-constexpr std::uint64_t gibibyte = 1024 * mebibyte;
 
 /// The largest document that the page is given, as large as the launcher's piped text. Receiving
 /// 50 MiB already takes the page's process to about 380 MB before it renders a line, 100 MiB to
@@ -30,12 +29,6 @@ struct DocumentFile {
     /// Whether the content stops short of the file's end; none when all of it was asked for.
     std::optional<bool> truncated;
 };
-
-std::string size_text(std::uint64_t bytes) {
-    if (bytes >= gibibyte)
-        return fmt::format("{:.1f} GB", static_cast<double>(bytes) / gibibyte);
-    return fmt::format("{:.1f} MB", static_cast<double>(bytes) / mebibyte);
-}
 
 /// Cuts the bytes to at most `limit`, at the start of the character that the limit falls in.
 bool cut_at_character(std::string& bytes, std::size_t limit) {
@@ -65,7 +58,7 @@ Result<std::string> read_start(const Path& path, std::uint64_t size, std::uint64
 
 Result<std::string> read_whole(const Path& path, std::uint64_t size) {
     if (size > largest_document)
-        return fail(fmt::format("too large to show ({}; the limit is {} MB)", size_text(size),
+        return fail(fmt::format("too large to show ({}; the limit is {} MB)", os::size_text(size),
                                 largest_document / mebibyte));
     return os::read_utf8_file(path);
 }

@@ -1,5 +1,7 @@
 #include "shell/gtk/web_context.h"
 
+#include <gio/gunixinputstream.h>
+
 #include "os/environment.h"
 #include "shell/assets.h"
 
@@ -17,13 +19,12 @@ Ref<GInputStream> stream_of(const AssetResponse& response) {
     return Ref<GInputStream>(g_memory_input_stream_new_from_bytes(held.get()));
 }
 
-void serve_request(WebKitURISchemeRequest* request, PageServer& server) {
-    const AssetResponse asset = server.serve(webkit_uri_scheme_request_get_path(request));
-    const Ref<WebKitURISchemeResponse> response(webkit_uri_scheme_response_new(
-        stream_of(asset).get(), static_cast<gint64>(asset.bytes().size())));
-    webkit_uri_scheme_response_set_status(response.get(), static_cast<guint>(asset.status),
-                                          nullptr);
-    const std::string content_type(asset.content_type);
+void finish(WebKitURISchemeRequest* request, GInputStream* stream, std::uint64_t size, int status,
+            std::string_view type) {
+    const Ref<WebKitURISchemeResponse> response(
+        webkit_uri_scheme_response_new(stream, static_cast<gint64>(size)));
+    webkit_uri_scheme_response_set_status(response.get(), static_cast<guint>(status), nullptr);
+    const std::string content_type(type);
     webkit_uri_scheme_response_set_content_type(response.get(), content_type.c_str());
     // Without the header too, `fetch` sees no type, and a saved page would embed images untyped.
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
@@ -32,14 +33,71 @@ void serve_request(WebKitURISchemeRequest* request, PageServer& server) {
     webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
 
+void finish(WebKitURISchemeRequest* request, const AssetResponse& asset) {
+    finish(request, stream_of(asset).get(), asset.bytes().size(), asset.status, asset.content_type);
+}
+
+void fail_request(WebKitURISchemeRequest* request) {
+    const Owned<GError, g_error_free> error(
+        g_error_new_literal(G_IO_ERROR, G_IO_ERROR_FAILED, "the request failed"));
+    webkit_uri_scheme_request_finish_error(request, error.get());
+}
+
+/// A local file in the making: opened on a worker thread, answered on the main thread.
+struct FileRequest {
+    Ref<WebKitURISchemeRequest> request;
+    Path path;
+    std::variant<LocalFile, AssetResponse> opened = AssetResponse{};
+    bool failed = false;
+};
+
+void answer_opened(WebKitURISchemeRequest* request,
+                   std::variant<LocalFile, AssetResponse>& opened) {
+    if (auto* refusal = std::get_if<AssetResponse>(&opened))
+        return finish(request, *refusal);
+    auto& file = std::get<LocalFile>(opened);
+    // A stream on a regular file reads on GIO's worker threads, a piece at a time.
+    const Ref<GInputStream> stream(g_unix_input_stream_new(file.file.release(), TRUE));
+    finish(request, stream.get(), file.size, 200, file.content_type);
+}
+
+/// The disk may be slow and the file large, so neither holds up the window.
+void serve_local_file(WebKitURISchemeRequest* request, Path path) {
+    const auto answer = [](GObject*, GAsyncResult* result, gpointer) {
+        auto& pending = *static_cast<FileRequest*>(g_task_get_task_data(G_TASK(result)));
+        // The worker thread may hold the task last, and WebKit's objects are let go of here.
+        const Ref<WebKitURISchemeRequest> taken = std::move(pending.request);
+        if (pending.failed)
+            return fail_request(taken.get());
+        shielded(
+            "page request", [&] { answer_opened(taken.get(), pending.opened); },
+            [&] { fail_request(taken.get()); });
+    };
+    const Ref<GTask> task(g_task_new(nullptr, nullptr, answer, nullptr));
+    g_task_set_task_data(task.get(),
+                         new FileRequest{Ref<WebKitURISchemeRequest>(
+                                             WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request))),
+                                         std::move(path)},
+                         [](gpointer pending) { delete static_cast<FileRequest*>(pending); });
+    g_task_run_in_thread(task.get(), [](GTask* done, gpointer, gpointer data, GCancellable*) {
+        auto& pending = *static_cast<FileRequest*>(data);
+        shielded(
+            "page request", [&] { pending.opened = open_local_file(pending.path); },
+            [&] { pending.failed = true; });
+        g_task_return_boolean(done, TRUE);
+    });
+}
+
 void answer_request(WebKitURISchemeRequest* request, gpointer server) {
     shielded(
-        "page request", [&] { serve_request(request, *static_cast<PageServer*>(server)); },
+        "page request",
         [&] {
-            const Owned<GError, g_error_free> error(
-                g_error_new_literal(G_IO_ERROR, G_IO_ERROR_FAILED, "the request failed"));
-            webkit_uri_scheme_request_finish_error(request, error.get());
-        });
+            const char* url_path = webkit_uri_scheme_request_get_path(request);
+            if (auto file = requested_file(url_path))
+                return serve_local_file(request, std::move(*file));
+            finish(request, static_cast<PageServer*>(server)->serve(url_path));
+        },
+        [&] { fail_request(request); });
 }
 
 Ref<WebKitWebsiteDataManager> create_storage(std::string_view identifier) {
