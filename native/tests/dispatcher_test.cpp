@@ -134,6 +134,31 @@ TEST_F(Dispatcher, AnswersTheCallsOfOneCommandInTheirOrder) {
     EXPECT_EQ(call("list_recent_paths")[0], files.front());
 }
 
+TEST_F(Dispatcher, ChangesTheRecentListInTheOrderOfTheCallsWhicheverThreadStartsFirst) {
+    const std::string a = write("a.md");
+    const std::string b = write("b.md");
+    const std::vector<std::pair<std::string, Json>> calls{
+        {"open_document", {{"path", a}}},
+        {"save_scroll", {{"path", a}, {"scroll", 500}}},
+        {"open_document", {{"path", b}}},
+        {"take_initial_document_path", Json::object()},
+    };
+    desktop.held_tasks.emplace();
+    std::vector<shell::OneShot<std::string>> replies;
+    for (const auto& [command, arguments] : calls)
+        replies.push_back(start(message(command, arguments)));
+    for (const auto& task : std::views::reverse(*std::exchange(desktop.held_tasks, std::nullopt)))
+        task();
+    Json answer;
+    for (const auto& reply : replies)
+        answer = await(reply);
+
+    EXPECT_EQ(answer["value"], (Json{{"kind", "file"}, {"path", b}}));
+    EXPECT_EQ(Json::parse(read("data/recent.json")),
+              Json::parse(fmt::format(
+                  R"([{{"path": "{}", "scroll": 0}}, {{"path": "{}", "scroll": 500}}])", b, a)));
+}
+
 TEST_F(Dispatcher, AnswersMessagesThatAreNoCalls) {
     const std::string deep = std::string(100'000, '[') + std::string(100'000, ']');
     for (const std::string_view text :

@@ -20,6 +20,8 @@ struct RecordingDesktop : shell::Desktop {
     /// What a web server answers for each address.
     std::map<std::string, Result<shell::WebResponse>> web;
     shell::TaskThreads tasks;
+    /// While there is a list, tasks wait in it instead of starting, for a test to run them.
+    std::optional<std::vector<std::function<void()>>> held_tasks;
 
     Result<void> note(std::string entry) {
         log.push_back(std::move(entry));
@@ -35,7 +37,12 @@ struct RecordingDesktop : shell::Desktop {
     void exit() override { note("exit"); }
     Result<void> open_url(const std::string& url) override { return note("open " + url); }
     Result<void> reveal(const Path& path) override { return note("reveal " + path.native()); }
-    void spawn_task(std::function<void()> task) override { tasks.spawn(std::move(task)); }
+    void spawn_task(std::function<void()> task) override {
+        if (held_tasks)
+            held_tasks->push_back(std::move(task));
+        else
+            tasks.spawn(std::move(task));
+    }
     std::optional<Path> ask_open_path(const shell::FileFilter&) override { return choice; }
     std::optional<Path> ask_folder_path() override { return choice; }
 

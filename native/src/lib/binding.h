@@ -111,13 +111,20 @@ template <class Function, class... Sources> Command task(Function function, Sour
     return binding::command(Runs::AsTask, function, sources...);
 }
 
+/// Like in_order, with its calls waiting in `lane` together with those of every other command
+/// given the same lane: for commands that change one stored file.
+template <class Function, class... Sources>
+Command in_order(std::shared_ptr<Lane> lane, Function function, Sources... sources) {
+    Command command = binding::command(Runs::InOrder, function, sources...);
+    command.lane = std::move(lane);
+    return command;
+}
+
 /// A command that may wait for the disk or a program, off the main thread. Its calls run one after
 /// the other, so that its answers, and what it leaves behind, come in the order of the calls.
 template <class Function, class... Sources>
 Command in_order(Function function, Sources... sources) {
-    Command command = binding::command(Runs::InOrder, function, sources...);
-    command.lane = std::make_shared<Lane>();
-    return command;
+    return in_order(std::make_shared<Lane>(), function, sources...);
 }
 
 } // namespace ondrel

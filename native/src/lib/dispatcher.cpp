@@ -23,18 +23,22 @@ std::map<std::string_view, Command> command_table(shell::Desktop& desktop, Manag
     const auto job = std::ref(state.print_job);
     const auto recents = std::ref(state.recents);
     const auto build = std::cref(state.build);
+    // These change the recent-files list, its file and the renderings kept for its entries: taken
+    // in the page's order, a scroll saved just before an open is never dropped, an older list is
+    // never written over a newer one, and no rendering is kept for an entry just dropped.
+    const auto recent_lane = std::make_shared<Lane>();
     // read_text_file's optional maxBytes reads only the file's start, as much as a preview needs.
     // clang-format off
     return {
-        {"open_document",              in_order(open_document, app, watchers, recents, key("path"))},
+        {"open_document",              in_order(recent_lane, open_document, app, watchers, recents, key("path"))},
         {"read_text_file",             in_order(read_text_file, key("path"), key("maxBytes"))},
         {"open_stdin_document",        in_order(open_stdin_document, key("path"))},
         {"resolve_asset",              in_order(resolve_asset, key("rel"), key("root"))},
         {"list_folder_markdown_files", in_order(list_folder_markdown_files, key("root"))},
-        {"take_initial_document_path", in_order(take_initial_document_path, initial, recents)},
+        {"take_initial_document_path", in_order(recent_lane, take_initial_document_path, initial, recents)},
         {"open_dialog",                task(open_dialog, app)},
         {"list_recent_paths",          sync(list_recent_paths, recents)},
-        {"save_scroll",                in_order(save_scroll, recents, key("path"), key("scroll"))},
+        {"save_scroll",                in_order(recent_lane, save_scroll, recents, key("path"), key("scroll"))},
         {"open_external",              sync(open_external, app, key("url"))},
         {"open_containing_folder",     sync(open_containing_folder, app, key("path"))},
         {"search_workspace",           in_order(search_workspace, key("root"), key("query"), key("limit"))},
@@ -51,8 +55,8 @@ std::map<std::string_view, Command> command_table(shell::Desktop& desktop, Manag
         {"save_html",                  task(save_html, app, key("html"), key("suggestedFilename"))},
         {"save_svg",                   task(save_svg, app, key("svg"), key("suggestedFilename"))},
         {"fetch_web_image",            task(fetch_web_image, app, key("url"))},
-        {"store_rendering",            task(keep_rendering, recents, build, key("path"), key("content"),
-                                            key("html"), key("look"), key("layout"))},
+        {"store_rendering",            in_order(recent_lane, keep_rendering, recents, build, key("path"),
+                                                key("content"), key("html"), key("look"), key("layout"))},
     };
     // clang-format on
 }
