@@ -1,8 +1,10 @@
 import { chmodSync, readFileSync } from "node:fs";
 import { expect } from "vitest";
+import { paragraphs } from "./harness/documents";
 import { stallDuring } from "./harness/stall";
-import { until } from "./harness/system";
+import { kill, until } from "./harness/system";
 import { test } from "./harness/test";
+import type { Viewer } from "./harness/viewer";
 
 const MEBIBYTE = 1024 ** 2;
 const GIBIBYTE = 1024 ** 3;
@@ -53,6 +55,46 @@ test("an image too large to show says so with its size, and the host neither sto
   });
   expect(shown).toContain(">Image too large to show (3.0 GB; the limit is 64 MB)</text>");
   expect(peakMegabytes(viewer.process.pid ?? 0)).toBeLessThan(1024);
+});
+
+/** Ends the page's process, as a crash would, and waits for the page that takes its place. */
+async function crashPage(viewer: Viewer): Promise<void> {
+  const pids = () => viewer.desktop.processes(/WebKitWebProcess/).map(({ pid }) => pid);
+  const before = pids();
+  for (const pid of before) kill(pid);
+  await until("a new page", () => pids().some((pid) => !before.includes(pid)));
+  await viewer.reconnect();
+}
+
+test("a page whose process dies comes back where it was and says so, unless it dies again", async ({
+  desktop,
+  open,
+}) => {
+  const viewer = await open({ "a.md": paragraphs(400), "b.md": paragraphs(300, "Line") });
+  await desktop.press("ctrl+alt+s");
+  await desktop.press("ctrl+o");
+  await desktop.answerDialog("Open", "b.md");
+  await viewer.waitFor("#content-secondary article");
+  await viewer.scrollTo(3000);
+  await viewer.scrollTo(1500, "#content-secondary");
+  await until("the place to be kept", () =>
+    viewer.evaluate(() => sessionStorage.getItem("ondrel.place")?.includes("1500")),
+  );
+
+  await crashPage(viewer);
+  await expect
+    .poll(() => viewer.text("#notice"))
+    .toBe("The page stopped unexpectedly and was loaded again where you were.");
+  await expect.poll(() => viewer.texts(".document-tab-label")).toEqual(["a.md", "b.md"]);
+  await expect.poll(() => viewer.scrollTop()).toBe(3000);
+  await expect.poll(() => viewer.scrollTop("#content-secondary")).toBe(1500);
+  expect(await viewer.count("#content-secondary[data-active=true]")).toBe(1);
+
+  await crashPage(viewer);
+  await expect
+    .poll(() => viewer.text("#notice"))
+    .toBe("The page stopped again while showing b.md, so it was not opened again.");
+  expect(await viewer.count("article")).toBe(0);
 });
 
 test("the window answers while git gives none, and the diff then says why", async ({

@@ -36,8 +36,9 @@ export class Viewer {
     readonly desktop: Desktop,
     readonly process: ChildProcess,
     readonly window: string,
-    readonly driver: WebDriver,
-    private readonly driverServer: ChildProcess,
+    private readonly inspector: string,
+    public driver: WebDriver,
+    private driverServer: ChildProcess,
   ) {}
 
   static async start(
@@ -51,9 +52,19 @@ export class Viewer {
     const process = desktop.spawn(options.program ?? built("ondrel-app"), args, env);
     const window = await desktop.activeWindow("Ondrel");
     const { server, driver } = await connect(desktop, inspector);
-    const viewer = new Viewer(desktop, process, window, driver, server);
+    const viewer = new Viewer(desktop, process, window, inspector, driver, server);
     await viewer.waitFor("#bar > *");
     return viewer;
+  }
+
+  /** A new WebDriver session, for a page whose process was ended, which takes the old one along. */
+  async reconnect(): Promise<void> {
+    this.driverServer.kill("SIGKILL");
+    ({ server: this.driverServer, driver: this.driver } = await connect(
+      this.desktop,
+      this.inspector,
+    ));
+    await this.waitFor("#bar > *");
   }
 
   /** Runs a function in the page. It can use nothing of the test but its arguments. */

@@ -25,6 +25,7 @@ import { initOutlineSpy } from "./reading/outline-spy";
 import { initHoverPreview } from "./reading/preview/hover";
 import { initSectionFolding } from "./reading/section-folding";
 import { initTypography } from "./reading/typography";
+import { initPlaceKeeping } from "./recovery";
 import { initGitDiff } from "./review/git-diff";
 import { initVerify } from "./review/verify/layer";
 import { initShortcutOverlay } from "./shortcut-overlay";
@@ -81,6 +82,7 @@ const START_UP: (() => unknown)[] = [
   initSectionFolding,
   restoreWorkspace,
   connectEvents,
+  initPlaceKeeping,
   initOpenRequests,
 ];
 

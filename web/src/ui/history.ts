@@ -26,7 +26,7 @@ export interface NavigateOptions {
 export const navigations = new Latest();
 
 /** Where the pane is now. Piped input can't be opened again, so it is no place to return to. */
-function snapshot(name: PaneName): HistoryEntry | null {
+export function placeOf(name: PaneName): HistoryEntry | null {
   const pane = getPane(name);
   if (!pane?.document || isStdinDocument(pane.document)) return null;
   const scrollY = pane.error ? null : scrollOffsetOf(paneContainer(name));
@@ -35,7 +35,7 @@ function snapshot(name: PaneName): HistoryEntry | null {
 
 /** An error view's offset says nothing about the document, so that is never saved. */
 export async function savePaneScroll(name: PaneName): Promise<void> {
-  const place = snapshot(name);
+  const place = placeOf(name);
   if (place && place.scrollY !== null) await saveScroll(place.path, place.scrollY).catch(() => {});
 }
 
@@ -67,7 +67,7 @@ export async function navigate(
   name = getState().activePane,
 ): Promise<OpenedDocument | null> {
   const history = getPane(name)?.history;
-  const left = snapshot(name);
+  const left = placeOf(name);
   const opened = await loadIntoPane(name, path, options);
   if (history && opened && left && left.path !== opened.path) {
     history.back.push(left);
@@ -81,7 +81,7 @@ async function travel(from: "back" | "forward", to: "back" | "forward"): Promise
   const { history } = getActivePane();
   const target = history[from].at(-1);
   if (!target) return;
-  const left = snapshot(name);
+  const left = placeOf(name);
   if (!(await loadIntoPane(name, target.path, { scrollY: target.scrollY }))) return;
   history[from].pop();
   if (left) history[to].push(left);

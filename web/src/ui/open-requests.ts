@@ -15,6 +15,7 @@ import { renderPane, whenRendered } from "../render/pane";
 import { discardStoredRendering } from "../render/stored-rendering";
 import { clearHistory, navigate, navigations, showPaneError } from "./history";
 import { offerFocusToActivePane, paneContainer } from "./panes";
+import { recover, recoveryOf } from "./recovery";
 import { openWorkspace } from "./workspace/sidebar";
 
 const MEBIBYTE = 1024 * 1024;
@@ -61,8 +62,9 @@ async function handleOpenRequest(request: OpenRequest | null): Promise<void> {
 }
 
 async function openInitialDocument(): Promise<void> {
-  // The host asks for an empty page when the last document keeps crashing the web view.
-  if (location.search !== "?empty") await handleOpenRequest(await takeInitialDocumentPath());
+  const recovery = recoveryOf(location.search);
+  if (recovery && (await recover(recovery))) return;
+  await handleOpenRequest(await takeInitialDocumentPath());
 }
 
 /** Handles requests one after the other, the initial one first, so that the last one stays. */

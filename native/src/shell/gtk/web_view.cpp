@@ -103,7 +103,7 @@ WebView::WebView(const Context& context, PageFiller filler, MessageHandler on_me
             m_events.forget_listeners();
     });
     connect(m_view.get(), "web-process-terminated",
-            [this](WebKitWebView*, WebKitWebProcessTerminationReason) { recover(); });
+            [this](WebKitWebView*, WebKitWebProcessTerminationReason reason) { recover(reason); });
     webkit_web_view_load_uri(m_view.get(), m_page_url.c_str());
 }
 
@@ -176,13 +176,17 @@ void WebView::evaluate(const char* script, std::function<void(std::optional<std:
                                         finished.callback, finished.data);
 }
 
-void WebView::recover() {
+void WebView::recover(WebKitWebProcessTerminationReason reason) {
     m_events.forget_listeners();
     const auto now = std::chrono::steady_clock::now();
     const bool is_looping = m_last_crash && now - *m_last_crash < crash_loop_interval;
     m_last_crash = now;
-    // The page reopens the last document, unless that seems to be what brings it down.
-    webkit_web_view_load_uri(m_view.get(), (m_page_url + (is_looping ? "?empty" : "")).c_str());
+    // The page reopens what it showed, unless that seems to be what brings it down, and tells the
+    // reader why it was loaded again.
+    const char* query = is_looping                                           ? "?empty"
+                        : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "?recover=memory"
+                                                                             : "?recover";
+    webkit_web_view_load_uri(m_view.get(), (m_page_url + query).c_str());
 }
 
 } // namespace ondrel::shell::gtk

@@ -36,7 +36,7 @@ private:
     void stay_on_page();
     void deliver(const std::string& event, const std::string& payload);
     void evaluate(const char* script, std::function<void(std::optional<std::string>)> done);
-    void recover();
+    void recover(WebKitWebProcessTerminationReason reason);
 
     std::string m_page_url;
     Ref<WebKitWebView> m_view;
