@@ -15,7 +15,7 @@ namespace {
 
 const shell::FileFilter markdown_filter{"Markdown", {"md", "markdown"}};
 
-constexpr std::uint64_t mebibyte = 1024 * 1024;
+constexpr std::uint64_t mebibyte = 1024ULL * 1024;
 
 /// The largest document that the page is given, as large as the launcher's piped text. Receiving
 /// 50 MiB already takes the page's process to about 380 MB before it renders a line, 100 MiB to
