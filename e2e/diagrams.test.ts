@@ -106,3 +106,107 @@ test("math in a diagram's labels is drawn inside its nodes", async ({ desktop, o
     expect(Number(darkest)).toBeLessThan(0.5);
   }
 });
+
+const EVERY_KIND = [
+  "sequenceDiagram\n  Alice->>Bob: Hello",
+  'treeView-beta\n    "root"\n        "src"',
+  'pie\n  "Dogs" : 386\n  "Cats" : 85\n  "Rats" : 15',
+  "sankey-beta\nA,B,10\nA,C,5",
+  'C4Context\n  Person(a, "A", "One")\n  System(b, "B", "Two")\n  Rel(a, b, "Uses")',
+  "mindmap\n  root((Ideas))\n    One",
+];
+
+/** The contrast of two colours as the page or `convert` gives them, from 1 to 21. */
+function contrast(one: string, other: string): number {
+  const channels = (colour: string) =>
+    colour.startsWith("#")
+      ? (colour.slice(1).match(/../g) ?? []).map((pair) => Number.parseInt(pair, 16))
+      : (colour.match(/\d+(\.\d+)?/g) ?? []).map(Number);
+  const luminance = (colour: string) => {
+    const [r = 0, g = 0, b = 0] = channels(colour).map((channel) => {
+      const value = channel / 255;
+      return value <= 0.03928 ? value / 12.92 : ((value + 0.055) / 1.055) ** 2.4;
+    });
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+  };
+  const [light, dark] = [luminance(one), luminance(other)].sort((a, b) => b - a);
+  return (Number(light) + 0.05) / (Number(dark) + 0.05);
+}
+
+test("diagrams of every kind follow the theme, legibly, and only they are drawn again", async ({
+  desktop,
+  open,
+}) => {
+  const viewer = await open({
+    "a.md": `# Kinds\n\nWords.\n\n${EVERY_KIND.map((source) => fence("mermaid", source)).join("")}`,
+  });
+  await expect.poll(() => viewer.count(".mermaid-toolbar")).toBe(EVERY_KIND.length);
+  await viewer.click('.mermaid-toolbar [title="Zoom in"]');
+  const zoomed = await viewer.style(".mermaid-viewport > svg", "transform");
+  const kept = await viewer.evaluate(() => {
+    const lasting = document.querySelectorAll("article, article *:not(svg, svg *)");
+    for (const element of lasting) element.setAttribute("data-kept", "");
+    return lasting.length;
+  });
+
+  for (const theme of ["dark", "sepia", "black", "light"]) {
+    await viewer.evaluate(() => {
+      for (const svg of document.querySelectorAll(".mermaid-block svg"))
+        svg.setAttribute("data-old", "");
+    });
+    await desktop.press("alt+t");
+    await viewer.waitFor(`[data-theme=${theme}]`);
+    await expect
+      .poll(() => viewer.count(".mermaid-viewport > svg:not([data-old])"))
+      .toBe(EVERY_KIND.length);
+    expect(await viewer.count("[data-kept]")).toBe(kept);
+    expect(await viewer.style(".mermaid-viewport > svg", "transform")).toBe(zoomed);
+
+    const seen = await viewer.evaluate(() => {
+      const styles = (selector: string) =>
+        [...document.querySelectorAll(selector)].map((element) => getComputedStyle(element));
+      const centre = (element: Element) => {
+        const { x, y, width, height } = element.getBoundingClientRect();
+        return [x + width / 2, y + height / 2] as const;
+      };
+      const sankey = document.querySelector("[aria-roledescription=sankey]");
+      sankey?.scrollIntoView({ block: "center" });
+      return {
+        page: getComputedStyle(document.body).backgroundColor,
+        inks: [
+          ...styles(".messageText, .treeView-node-label").map(({ fill }) => fill),
+          ...styles(".messageLine0, [aria-roledescription=c4] line").map(({ stroke }) => stroke),
+          ...styles("[aria-roledescription=c4] text:not([fill='#FFFFFF'])").map(({ fill }) => fill),
+        ],
+        slices: styles(".pieCircle").map(({ fill, stroke }) => [fill, stroke]),
+        centreLabel: [".section-root circle", ".section-root span"].map(
+          (selector, index) => styles(selector).map(({ fill, color }) => [fill, color][index])[0],
+        ),
+        flows: [...(sankey?.querySelectorAll(".link") ?? [])].map(centre),
+      };
+    });
+    expect(seen.inks.length).toBeGreaterThan(5);
+    for (const ink of seen.inks) expect.soft(contrast(ink, seen.page), ink).toBeGreaterThan(4.5);
+    expect(seen.slices).toHaveLength(3);
+    // A slice stands out by its colour, or by its outline.
+    for (const [fill = "", stroke = ""] of seen.slices) {
+      expect
+        .soft(Math.max(contrast(fill, seen.page), contrast(stroke, seen.page)))
+        .toBeGreaterThan(2);
+    }
+    const [centre = "", label = ""] = seen.centreLabel;
+    expect.soft(contrast(centre, label), `${label} on ${centre}`).toBeGreaterThan(4.5);
+
+    // How a flow blends with the page shows only on the screen.
+    expect(seen.flows).toHaveLength(2);
+    const shot = desktop.path(`${theme}.png`);
+    await viewer.frames();
+    await desktop.screenshot(shot);
+    for (const [x, y] of seen.flows) {
+      const [left, top] = await viewer.screenPoint(x, y);
+      const pixel = await desktop.output("convert", shot, "-crop", `1x1+${left}+${top}`, "txt:-");
+      const colour = pixel.match(/#[0-9A-F]{6}/i)?.[0] ?? "";
+      expect.soft(contrast(colour, seen.page), colour).toBeGreaterThan(1.5);
+    }
+  }
+});

@@ -275,7 +275,8 @@ test("a read-only destination is refused and kept", async ({ desktop, open }) =>
 });
 
 test("printing gives the whole document and nothing of the viewer", async ({ desktop, open }) => {
-  const code = fence("js", "const tide = 1;");
+  const code =
+    fence("js", "const tide = 1;") + fence("mermaid", "flowchart LR\n  Gauge --> Logger");
   const text = `## Folded\n\nInside\n\n## Rest\n\n> [!note]-\n> Tucked away\n\n${code}${paragraphs(120)}`;
   const viewer = await open({ "a.md": text });
   await viewer.click("#folded button");
@@ -291,9 +292,10 @@ test("printing gives the whole document and nothing of the viewer", async ({ des
   // WebKit doesn't print under WebDriver, so this viewer runs without.
   desktop.spawn(built("ondrel-app"), ["a.md"], { GTK_PRINT_BACKENDS: "file" });
   await desktop.activeWindow("Ondrel");
-  await until("the document to be there to copy", async () => {
+  await until("the document and its diagram to be there to copy", async () => {
     await desktop.press("ctrl+a", "ctrl+c");
-    return (await desktop.clipboard()).includes("Paragraph 119.");
+    const copied = await desktop.clipboard();
+    return copied.includes("Paragraph 119.") && copied.includes("Logger");
   });
   await desktop.press("ctrl+p");
   const dialog = await desktop.geometry(await desktop.activeWindow("Print"));
@@ -305,9 +307,16 @@ test("printing gives the whole document and nothing of the viewer", async ({ des
   const printed = await until("the print", () => desktop.output("pdftotext", "output.pdf", "-"));
   for (const piece of ["Inside", "Tucked away", "Paragraph 119."]) expect(printed).toContain(piece);
   expect(printed).not.toMatch(/a\.md|Verify|#/);
-  // The keyword "const" takes the light theme's colour on paper, not the dark theme's.
+  // The keyword "const" and the diagram's boxes take the light theme's colours on paper.
   await desktop.output("pdftoppm", "-r", 150, "-f", 1, "-l", 1, "-png", "output.pdf", "page");
   const colours = await desktop.output("convert", "page-1.png", "-format", "%c", "histogram:info:");
   expect(colours).toContain("#D73A49");
   expect(colours).not.toContain("#FF7B72");
+  expect(colours).toContain("#ECECFF");
+  expect(colours).not.toContain("#1F2020");
+  await until("the screen's diagram to be dark again", async () => {
+    await desktop.screenshot(desktop.path("screen.png"));
+    const shown = await desktop.output("convert", "screen.png", "-format", "%c", "histogram:info:");
+    return shown.includes("#1F2020");
+  });
 });

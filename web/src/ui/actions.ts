@@ -7,6 +7,7 @@ import {
   revealActiveDocument,
 } from "./documents";
 import { exportAsPdf } from "./export/pdf";
+import { printPage } from "./export/print";
 import { closeDocument, goBack, goForward, navigate } from "./history";
 import { toggleFocusMode } from "./reading/focus-mode";
 import { toggleLineNumbers } from "./reading/line-numbers";
@@ -39,7 +40,7 @@ export const menuActions = {
   "export-pdf": exportAsPdf,
   "open-containing-folder": revealActiveDocument,
   "copy-path": copyActivePath,
-  print: () => window.print(),
+  print: printPage,
   "toggle-theme": cycleTheme,
   "focus-mode": toggleFocusMode,
   "toggle-toc": toggleOutline,

@@ -1,4 +1,5 @@
 import { readSetting, writeSetting } from "../base/settings";
+import { redrawPaneDiagrams } from "./reading/diagram/inline";
 
 const THEMES = ["light", "dark", "sepia", "black"];
 const SETTING = "theme";
@@ -14,7 +15,9 @@ function preferredTheme(): string {
 }
 
 function applyTheme(theme: string): void {
+  if (document.documentElement.dataset.theme === theme) return;
   document.documentElement.dataset.theme = theme;
+  void redrawPaneDiagrams();
 }
 
 export function currentTheme(): string {

@@ -2,8 +2,26 @@ import type { Mermaid } from "mermaid";
 import { el } from "../../base/dom";
 import { diagramSource } from "../markdown/diagram-fences";
 import { confineDiagram } from "./confine";
+import { type DiagramLook, diagramLook, PAPER_THEME } from "./themes";
 
+interface Drawing {
+  root: string;
+  paneName: string;
+  /** Absent until drawn; null once drawing failed, which is the source's fault in any look. */
+  look?: DiagramLook | null;
+}
+
+const drawings = new WeakMap<HTMLElement, Drawing>();
+/** The diagrams of the renders under way. */
+const rendering = new Set<Promise<void>>();
 let diagramCount = 0;
+let lastTurn: Promise<unknown> = Promise.resolve();
+let isForPaper = false;
+
+/** The look for the page's theme, or for paper while the page is printed. */
+function lookNow(): DiagramLook {
+  return diagramLook(isForPaper ? PAPER_THEME : undefined);
+}
 
 async function loadMermaid(): Promise<Mermaid | null> {
   try {
@@ -11,6 +29,16 @@ async function loadMermaid(): Promise<Mermaid | null> {
   } catch {
     return null;
   }
+}
+
+/**
+ * The library draws in the look it was last given, and a pane's render and a change of theme can
+ * both want a block drawn, so every drawing waits for the one before it.
+ */
+function inTurn<T>(work: () => Promise<T>): Promise<T> {
+  const turn = lastTurn.then(work);
+  lastTurn = turn.catch(() => {});
+  return turn;
 }
 
 function showFailure(block: HTMLElement, source: string): void {
@@ -21,15 +49,64 @@ function showFailure(block: HTMLElement, source: string): void {
   );
 }
 
-async function draw(mermaid: Mermaid, block: HTMLElement, id: string, root: string): Promise<void> {
+/** A drawing that replaces another takes its place, so whatever was put around it stays. */
+function putDrawing(block: HTMLElement, diagram: DocumentFragment): void {
+  const previous = block.querySelector("svg");
+  if (previous) previous.replaceWith(diagram);
+  else block.replaceChildren(diagram);
+}
+
+async function draw(mermaid: Mermaid, block: HTMLElement, drawing: Drawing, look: DiagramLook) {
   const source = diagramSource(block);
+  // Mermaid removes any element that has the id already; no heading's id has an underscore.
+  const id = `mermaid-${drawing.paneName}-_${diagramCount++}`;
   try {
+    mermaid.initialize({
+      startOnLoad: false,
+      securityLevel: "strict",
+      suppressErrorRendering: true,
+      ...look.config,
+    });
     const { svg } = await mermaid.render(id, source);
-    block.replaceChildren(await confineDiagram(svg, root));
+    const diagram = await confineDiagram(svg, drawing.root);
+    look.mend?.(diagram);
+    putDrawing(block, diagram);
+    drawing.look = look;
   } catch {
     // Mermaid draws in an element of its own in the body, and can leave it there when it fails.
     document.querySelector(`body > #d${id}`)?.remove();
     showFailure(block, source);
+    drawing.look = null;
+  }
+}
+
+/**
+ * Draws in the look of the moment, one after the other, each of the blocks that is still wanted and
+ * not drawn in that look yet, until none is left behind a look that changed meanwhile.
+ */
+async function drawInLook(
+  blocks: HTMLElement[],
+  look: () => DiagramLook,
+  isWanted: (block: HTMLElement) => boolean,
+  onDrawn: (block: HTMLElement) => void = () => {},
+): Promise<void> {
+  const drawingBehind = (block: HTMLElement) => {
+    const drawing = drawings.get(block);
+    const isBehind = drawing && drawing.look !== null && drawing.look !== look();
+    return isBehind && isWanted(block) ? drawing : undefined;
+  };
+  while (blocks.some(drawingBehind)) {
+    const mermaid = await loadMermaid();
+    if (!mermaid) return;
+    for (const block of blocks) {
+      // Asked for only when its turn comes, as another may have drawn the block meanwhile.
+      const isDrawn = await inTurn(async () => {
+        const drawing = drawingBehind(block);
+        if (drawing) await draw(mermaid, block, drawing, look());
+        return drawing !== undefined;
+      });
+      if (isDrawn) onDrawn(block);
+    }
   }
 }
 
@@ -40,20 +117,37 @@ export async function renderDiagrams(
   root: string,
   isWanted: () => boolean,
 ): Promise<void> {
-  const blocks = article.querySelectorAll<HTMLElement>(".mermaid-block");
-  const mermaid = blocks.length > 0 && (await loadMermaid());
-  if (!mermaid) return;
-
-  const isDark = ["dark", "black"].includes(document.documentElement.dataset.theme ?? "");
-  mermaid.initialize({
-    startOnLoad: false,
-    theme: isDark ? "dark" : "default",
-    securityLevel: "strict",
-    suppressErrorRendering: true,
-  });
-  for (const block of blocks) {
-    if (!isWanted()) return;
-    // Mermaid removes any element that has the id already; no heading's id has an underscore.
-    await draw(mermaid, block, `mermaid-${paneName}-_${diagramCount++}`, root);
+  const blocks = [...article.querySelectorAll<HTMLElement>(".mermaid-block")];
+  for (const block of blocks) drawings.set(block, { root, paneName });
+  const drawing = drawInLook(blocks, lookNow, isWanted);
+  rendering.add(drawing);
+  try {
+    await drawing;
+  } finally {
+    rendering.delete(drawing);
   }
+}
+
+/**
+ * Draws again, in place, the diagrams in `container` that were drawn in another look than the one
+ * of the moment; nothing else of the document is touched.
+ */
+export async function redrawDiagrams(
+  container: HTMLElement,
+  onDrawn: (block: HTMLElement) => void,
+): Promise<void> {
+  const drawn = [...container.querySelectorAll<HTMLElement>(".mermaid-block")].filter(
+    (block) => drawings.get(block)?.look,
+  );
+  await drawInLook(drawn, lookNow, (block) => block.isConnected, onDrawn);
+}
+
+/** From now on draws for paper, or for the page's theme again; what is drawn already is left. */
+export function drawForPaper(isOn: boolean): void {
+  isForPaper = isOn;
+}
+
+/** Settles when the renders under way have drawn their diagrams. */
+export async function renderedDiagrams(): Promise<void> {
+  await Promise.all(rendering);
 }

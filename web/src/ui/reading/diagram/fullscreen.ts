@@ -50,9 +50,11 @@ export function openDiagramFullscreen(inline: PanZoom): void {
   viewer.show(viewer.view);
 }
 
-function closeDiagramFullscreen(): void {
+export function closeDiagramFullscreen(): void {
   if (!shown) return;
-  shown.standIn.replaceWith(shown.svg);
+  // A diagram drawn again meanwhile has taken the copy's place, and this one is out of date.
+  if (shown.standIn.parentNode) shown.standIn.replaceWith(shown.svg);
+  else shown.svg.remove();
   shown.inline.reset();
   shown = null;
   hideMinimap();

@@ -1,11 +1,14 @@
 import { el, glyphButton } from "../../../base/dom";
 import { PANE_NAMES } from "../../../host/store";
+import { redrawDiagrams } from "../../../render/diagrams/render";
 import { onRendered, paneContainer } from "../../panes";
-import { openDiagramFullscreen } from "./fullscreen";
+import { closeDiagramFullscreen, openDiagramFullscreen } from "./fullscreen";
 import { PanZoom } from "./pan-zoom";
 import { fitInto, ZOOM_STEP } from "./view";
 
 const SIDE_MARGIN = 8;
+
+const viewers = new WeakMap<HTMLElement, PanZoom>();
 
 function fitToWidth(viewer: PanZoom, svg: SVGSVGElement): void {
   const { width } = viewer.frame.getBoundingClientRect();
@@ -37,10 +40,25 @@ function installDiagramViewer(block: HTMLElement): void {
   viewport.append(svg);
 
   const viewer = new PanZoom(viewport);
+  viewers.set(block, viewer);
   requestAnimationFrame(() => fitToWidth(viewer, svg));
   viewport.addEventListener("dblclick", () => openDiagramFullscreen(viewer));
   block.append(toolbar(viewer));
   block.dataset.odInteractive = "1";
+}
+
+/**
+ * Draws the panes' diagrams again for the look of the moment, and nothing else: each keeps its
+ * viewer, zoomed and moved as it was.
+ */
+export async function redrawPaneDiagrams(): Promise<void> {
+  // The diagram on show in full screen would be drawn again behind it.
+  closeDiagramFullscreen();
+  const keepView = (block: HTMLElement) => {
+    const viewer = viewers.get(block);
+    viewer?.show(viewer.view);
+  };
+  await Promise.all(PANE_NAMES.map((name) => redrawDiagrams(paneContainer(name), keepView)));
 }
 
 export function initInlineDiagrams(): void {
