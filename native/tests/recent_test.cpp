@@ -24,6 +24,9 @@ TEST_F(RecentFiles, AreReadInEveryFormKeepingTheEntriesThatAreWhole) {
         {R"(["a"] x)", {}},
         {"\uFEFF[\"a\"]", {}},
         {R"([{"path": "a)", {}},
+        {R"({"a": 1, "b": 2, "c": 3, "d": 4, "e": 5, "f": 6, "g": 7, "h": 8, "i": 9, "j": 0, "k": 1})",
+         {}},
+        {R"({"a": "b", "c": ["d"], "e": {"path": "f"}})", {}},
     };
     for (const auto& [text, entries] : cases)
         EXPECT_EQ(parse_recents(text), entries) << text;

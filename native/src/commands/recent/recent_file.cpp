@@ -35,9 +35,12 @@ struct Enough {};
 class EntryReader {
 public:
     bool operator()(int depth, Event event, const InputJson& value) {
+        if (depth == entry_depth - 1 && event == Event::array_start)
+            m_is_list = true;
         if (depth == entry_depth + 1 && event == Event::key)
             m_has_key_twice = !m_keys.insert(value.get<std::string>()).second || m_has_key_twice;
-        if (depth != entry_depth)
+        // The members of anything else are no entries, and it is refused once it has been read.
+        if (depth != entry_depth || !m_is_list)
             return true;
         if (event == Event::object_start || event == Event::array_start)
             return begin_entry();
@@ -64,6 +67,7 @@ private:
         return true;
     }
 
+    bool m_is_list = false;
     std::set<std::string> m_keys;
     bool m_has_key_twice = false;
     std::size_t m_seen = 0;
