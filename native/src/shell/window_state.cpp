@@ -51,8 +51,8 @@ void to_json(nlohmann::json& json, const WindowState& state) {
             {"fullscreen", state.fullscreen}};
 }
 
-std::optional<WindowState> load_window_state(const Path& file, const std::string& label) {
-    const auto states = parse_json(os::read_file(file).value_or(""));
+std::optional<WindowState> read_window_state(std::string_view text, const std::string& label) {
+    const auto states = parse_json(text);
     if (!states)
         return std::nullopt;
     try {
@@ -62,10 +62,17 @@ std::optional<WindowState> load_window_state(const Path& file, const std::string
     }
 }
 
+std::optional<WindowState> load_window_state(const Path& file, const std::string& label) {
+    return read_window_state(os::read_file(file).value_or(""), label);
+}
+
+std::string window_state_text(const std::string& label, const WindowState& state) {
+    return nlohmann::json{{label, state}}.dump();
+}
+
 void save_window_state(const Path& file, const std::string& label, const WindowState& state) {
-    const nlohmann::json states{{label, state}};
     std::ignore = os::create_private_folders(file.parent_path());
-    std::ignore = os::write_file(file, states.dump(), os::Flush::Later);
+    std::ignore = os::write_file(file, window_state_text(label, state), os::Flush::Later);
 }
 
 } // namespace ondrel::shell

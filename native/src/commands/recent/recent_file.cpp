@@ -103,12 +103,16 @@ std::vector<RecentEntry> load_recents(const Path& file) {
     return std::move(list.entries);
 }
 
-void save_recents(const Path& file, const std::vector<RecentEntry>& entries) {
+std::string recent_list_text(const std::vector<RecentEntry>& entries) {
     Json list = Json::array();
     for (const RecentEntry& entry : entries)
         list.push_back({{"path", entry.path}, {"scroll", entry.scroll}});
+    return json_text(list);
+}
+
+void save_recents(const Path& file, const std::vector<RecentEntry>& entries) {
     std::ignore = os::create_private_folders(file.parent_path());
-    std::ignore = os::write_file(file, json_text(list), os::Flush::Later);
+    std::ignore = os::write_file(file, recent_list_text(entries), os::Flush::Later);
 }
 
 } // namespace ondrel

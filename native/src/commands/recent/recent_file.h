@@ -37,6 +37,9 @@ struct RecentList {
 /// Cuts the file to what it gives.
 [[nodiscard]] std::vector<RecentEntry> load_recents(const Path& file);
 
+/// The text of a file holding the entries, which reads back as the same entries.
+[[nodiscard]] std::string recent_list_text(const std::vector<RecentEntry>& entries);
+
 /// A failure isn't worth interrupting the reader for, so it isn't reported.
 void save_recents(const Path& file, const std::vector<RecentEntry>& entries);
 
