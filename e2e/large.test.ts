@@ -55,6 +55,10 @@ test("an image too large to show says so with its size, and the host neither sto
   });
   expect(shown).toContain(">Image too large to show (3.0 GB; the limit is 64 MB)</text>");
   expect(peakMegabytes(viewer.process.pid ?? 0)).toBeLessThan(1024);
+  await desktop.press("ctrl+shift+w");
+  await expect
+    .poll(() => viewer.text("#notice"))
+    .toBe(`Couldn't export the image ${huge}: too large to show`);
 });
 
 /** Ends the page's process, as a crash would, and waits for the page that takes its place. */

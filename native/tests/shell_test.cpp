@@ -68,7 +68,7 @@ TEST_F(Shell, ALocalFileTooLargeToShowIsAnsweredWithWordsUnread) {
         const std::string path = sized("huge.png", size);
         for (const AssetResponse& refusal :
              {std::get<AssetResponse>(open_local_file(path)), serve_asset({}, "/file/" + path)}) {
-            EXPECT_EQ(refusal.status, 200);
+            EXPECT_EQ(refusal.status, 413);
             EXPECT_EQ(refusal.content_type, "image/svg+xml");
             EXPECT_THAT(refusal.bytes(), HasSubstr(">" + words + "</text></svg>"));
         }

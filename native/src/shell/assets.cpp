@@ -89,8 +89,9 @@ std::variant<LocalFile, AssetResponse> open_local_file(const Path& path) {
 AssetResponse too_large_image(std::uint64_t size) {
     const std::string words = fmt::format("Image too large to show ({}; the limit is {} MB)",
                                           os::size_text(size), largest_local_file >> 20U);
-    // Grey on nothing reads on every theme.
-    return {200, "image/svg+xml",
+    // The window shows the words, grey on nothing to read on every theme; an export, which looks
+    // at the status, names the image that it can't have.
+    return {413, "image/svg+xml",
             fmt::format(R"(<svg xmlns="http://www.w3.org/2000/svg" width="440" height="56">)"
                         R"(<rect x="0.5" y="0.5" width="439" height="55" rx="6" fill="none" )"
                         R"(stroke="#8a8a8a" stroke-dasharray="4 3"/>)"

@@ -14,6 +14,7 @@ export async function fetchImage(address: string): Promise<Blob> {
     throw "it could not be read";
   });
   if (response.status === 404) throw "file not found";
+  if (response.status === 413) throw "too large to show";
   if (!response.ok) throw `HTTP ${response.status}`;
   return response.blob();
 }
