@@ -78,8 +78,12 @@ test("a PDF export that fails says so, keeps the old file and frees the way", as
     "b.md": "B",
     "old.pdf": "old",
   });
-  const exportOf = (source: string) =>
-    viewer.call("export_pdf", { srcPath: desktop.path(source), dstPath: desktop.path("old.pdf") });
+  const exportOf = async (source: string) => {
+    const chosen = viewer.call("pick_pdf_path", { suggestedFilename: "old.pdf" });
+    await desktop.answerDialog("Save As", "old.pdf");
+    const { value: dstPath } = await chosen;
+    return viewer.call("export_pdf", { srcPath: desktop.path(source), dstPath });
+  };
 
   expect((await exportOf("latin.md")).error).toContain("valid UTF-8");
   const doomed = exportOf("a.md");

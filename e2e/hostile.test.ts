@@ -1,8 +1,9 @@
 import { randomUUID } from "node:crypto";
-import { existsSync, utimesSync, writeFileSync } from "node:fs";
-import { expect } from "vitest";
-import { fence, paragraphs, png } from "./harness/documents";
-import { built, kill, until } from "./harness/system";
+import { existsSync, symlinkSync, utimesSync, writeFileSync } from "node:fs";
+import { createServer } from "node:http";
+import { expect, onTestFinished } from "vitest";
+import { fence, paragraphs, png, TOUR } from "./harness/documents";
+import { built, freeAddress, kill, until } from "./harness/system";
 import { test } from "./harness/test";
 import { Viewer } from "./harness/viewer";
 
@@ -32,6 +33,70 @@ ${fence(`">${tag}`, tag)}${fence("mermaid", `%%{init: {"securityLevel": "loose"}
   expect(await viewer.evaluate(() => document.title)).toBe("Ondrel");
   expect(await viewer.count("body :is(script, [onerror], [onload], [*|href^=javascript])")).toBe(0);
   expect(await viewer.text(".document-tab-label")).toBe(`${tag}.md`);
+});
+
+test("a script in the page neither runs nor writes a file", async ({ desktop, open }) => {
+  const viewer = await open({ "a.md": "Text", ".bashrc": "mine" });
+  symlinkSync(desktop.path(".bashrc"), desktop.path("link.pdf"));
+  const ran = await viewer.evaluate(async () => {
+    const inline = document.createElement("script");
+    inline.textContent = "document.title = 'inline'";
+    document.body.append(inline);
+    const image = document.createElement("img");
+    image.setAttribute("onerror", "document.title = 'handler'");
+    const failed = new Promise((resolve) => image.addEventListener("error", resolve));
+    image.src = "data:,";
+    document.body.append(image);
+    await failed;
+    return document.title;
+  });
+  expect(ran).toBe("Ondrel");
+
+  const exportTo = (dstPath: string) =>
+    viewer.call("export_pdf", { srcPath: desktop.path("a.md"), dstPath });
+  for (const name of [".bashrc", "link.pdf"]) {
+    expect((await exportTo(desktop.path(name))).error).toBe(
+      `Destination was not chosen in the save dialog: ${desktop.path(name)}`,
+    );
+  }
+  expect(desktop.read(".bashrc")).toBe("mine");
+});
+
+test("the page's own ways with math, diagrams and images keep within its policy", async ({
+  desktop,
+  open,
+}) => {
+  const { host, port } = await freeAddress();
+  const server = createServer((_, response) => response.end(png(40, 30)));
+  onTestFinished(() => void server.close());
+  server.listen(port, host);
+  const viewer = await open({
+    "a.md": "Text",
+    // A tall diagram gets a mini-map in full screen, drawn from a blob.
+    "tour.md": `${fence("mermaid", "graph TD; A-->B-->C-->D-->E-->F-->G-->H")}${TOUR}\n\n![](http://${host}:${port}/web.png)`,
+    "pics/a b.png": png(300, 80),
+  });
+  await viewer.evaluate(() => {
+    const seen: string[] = [];
+    Object.assign(window, { violations: seen });
+    document.addEventListener("securitypolicyviolation", (event) => {
+      seen.push(`${event.violatedDirective} ${event.blockedURI}`);
+    });
+  });
+  await desktop.output(built("ondrel-app"), "tour.md");
+  await viewer.click(".mermaid-viewport .node", 2);
+  await expect.poll(() => viewer.isShown("#mermaid-fullscreen-minimap")).toBe(true);
+  const loaded = () =>
+    viewer.evaluate(() =>
+      [...document.images]
+        .filter((image) => image.src)
+        .map((image) => image.complete && image.naturalWidth > 0),
+    );
+  await expect.poll(loaded).toEqual([true, true, true]);
+  expect(await viewer.evaluate(() => document.fonts.check("1em KaTeX_Main"))).toBe(true);
+  expect(
+    await viewer.evaluate(() => (window as unknown as { violations: string[] }).violations),
+  ).toEqual([]);
 });
 
 test("a document reaches no file outside its folder", async ({ desktop, open }) => {

@@ -24,6 +24,12 @@ struct ScriptedWindow : shell::ExportWindow {
 };
 
 struct PdfExport : Host {
+    /// Has the user choose the file in the save dialog.
+    void choose(const std::string& destination) {
+        desktop.choice = destination;
+        EXPECT_EQ(call("pick_pdf_path", {{"suggestedFilename", "a.pdf"}}), destination);
+    }
+
     /// Returns once the export is waiting for its page.
     shell::OneShot<std::string> begin(const std::string& answer = R"({"data": "UERG"})") {
         const shell::OneShot<bool> opened;
@@ -31,6 +37,7 @@ struct PdfExport : Host {
             opened.send(true);
             return std::make_unique<ScriptedWindow>(answer, devtools_calls);
         };
+        choose(paths["dstPath"]);
         auto reply = start(message("export_pdf", paths));
         EXPECT_TRUE(opened.wait_for(std::chrono::minutes(1)));
         return reply;
@@ -48,6 +55,7 @@ struct PdfExport : Host {
             return shell::chromium::open_headless_window(
                 definition, {assets, bridge, R"({"a": "b"})", post, {}});
         };
+        choose(paths["dstPath"]);
         for (const auto reply = start(message("export_pdf", paths));;) {
             for (const auto& work : queue.exchange({}))
                 work();
@@ -62,6 +70,7 @@ struct PdfExport : Host {
 
 TEST_F(PdfExport, RunsOneAtATime) {
     const auto reply = begin();
+    choose(paths["dstPath"]);
     EXPECT_EQ(error_of("export_pdf", paths), "Another export is already in progress.");
     EXPECT_EQ(call("take_print_job"), at("a.md"));
     call("print_ready");
@@ -94,6 +103,7 @@ TEST_F(PdfExport, AFailureWritesNothingAndFreesTheJob) {
 
 TEST_F(PdfExport, ChecksItsPathsFirst) {
     const auto error = [&](const std::string& source, const std::string& destination) {
+        choose(destination);
         return error_of("export_pdf", {{"srcPath", source}, {"dstPath", destination}});
     };
     EXPECT_EQ(error("<stdin>", "a.pdf"), "Source file not found: <stdin>");
@@ -101,6 +111,27 @@ TEST_F(PdfExport, ChecksItsPathsFirst) {
     EXPECT_EQ(error(at("a.md"), at("no/a.pdf")),
               "Destination directory does not exist: " + at("no"));
     EXPECT_EQ(error(at("a.md"), "a.pdf"), "Could not start export window: no browser");
+}
+
+TEST_F(PdfExport, WritesOnlyTheFileThatTheUserJustChoseAndOnlyOnce) {
+    desktop.export_window = [](auto&) -> Result<std::unique_ptr<shell::ExportWindow>> {
+        ADD_FAILURE() << "an export began";
+        return fail("no browser");
+    };
+    const std::string other = write("other.pdf", "old");
+    const auto refusal = [&](const std::string& destination) {
+        return error_of("export_pdf", {{"srcPath", at("a.md")}, {"dstPath", destination}});
+    };
+    const std::string refused = "Destination was not chosen in the save dialog: ";
+    EXPECT_EQ(refusal(other), refused + other);
+    choose(at("a.pdf"));
+    EXPECT_EQ(refusal(other), refused + other);
+    EXPECT_EQ(refusal(at("a.pdf")), refused + at("a.pdf"));
+    choose(at("a.pdf"));
+    desktop.choice.reset();
+    EXPECT_EQ(call("pick_pdf_path", {{"suggestedFilename", "a.pdf"}}), nullptr);
+    EXPECT_EQ(refusal(at("a.pdf")), refused + at("a.pdf"));
+    EXPECT_EQ(read("a.pdf") + read("other.pdf"), "oldold");
 }
 
 TEST_F(PdfExport, TheBrowsersPageHasTheSettingsAndTheExportGrant) {

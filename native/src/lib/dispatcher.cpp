@@ -21,6 +21,7 @@ std::map<std::string_view, Command> command_table(shell::Desktop& desktop, Manag
     const auto watchers = std::ref(state.watchers);
     const auto initial = std::ref(state.initial);
     const auto job = std::ref(state.print_job);
+    const auto destination = std::ref(state.pdf_destination);
     const auto recents = std::ref(state.recents);
     const auto build = std::cref(state.build);
     // These change the recent-files list, its file and the renderings kept for its entries: taken
@@ -47,8 +48,8 @@ std::map<std::string_view, Command> command_table(shell::Desktop& desktop, Manag
         {"open_folder_dialog",         task(open_folder_dialog, app)},
         {"verify_paths",               in_order(verify_paths, key("root"), key("candidates"))},
         {"git_diff_current",           in_order(git_diff_current, key("path"))},
-        {"export_pdf",                 task(export_pdf, app, job, key("srcPath"), key("dstPath"))},
-        {"pick_pdf_path",              task(pick_pdf_path, app, key("suggestedFilename"))},
+        {"export_pdf",                 task(export_pdf, app, job, destination, key("srcPath"), key("dstPath"))},
+        {"pick_pdf_path",              task(pick_pdf_path, app, destination, key("suggestedFilename"))},
         {"take_print_job",             sync(take_print_job, job)},
         {"print_ready",                sync(print_ready, job, key("error"))},
         {"save_docx",                  task(save_docx, app, key("payload"))},

@@ -14,6 +14,7 @@ struct ManagedState {
     DocumentWatchers watchers{};
     InitialDocumentPath initial;
     PrintJob print_job{};
+    PdfDestination pdf_destination{};
     Recents recents;
     /// Names this build in the renderings that it stores.
     std::string build{};

@@ -32,12 +32,19 @@ Json print_parameters() {
     };
 }
 
-Result<void> check_paths(const std::string& src_path, const std::string& dst_path) {
+/// The path that the user chose for this export, once.
+Result<Path> take_destination(PdfDestination& destination, const std::string& dst_path) {
+    const auto chosen = destination.exchange(std::nullopt);
+    if (!chosen || os::path_text(*chosen) != dst_path)
+        return fail("Destination was not chosen in the save dialog: " + dst_path);
+    return *chosen;
+}
+
+Result<void> check_paths(const std::string& src_path, const Path& destination) {
     if (!os::has_kind(src_path, os::FileKind::Regular))
         return fail("Source file not found: " + src_path);
-    const Path destination = dst_path;
     if (!destination.has_relative_path())
-        return fail("Destination has no parent directory: " + dst_path);
+        return fail("Destination has no parent directory: " + os::path_text(destination));
     const Path parent = destination.parent_path();
     if (!parent.empty() && !os::has_kind(parent, os::FileKind::Folder))
         return fail("Destination directory does not exist: " + os::path_text(parent));
@@ -73,7 +80,7 @@ Result<std::string> print_to_pdf(shell::ExportWindow& window) {
 }
 
 Result<PdfExportResult> run_export(shell::Desktop& app, const ReadySignal& ready,
-                                   const std::string& dst_path) {
+                                   const Path& destination) {
     auto window = app.open_export_window({
         .label = export_window_label,
         .page = "print.html",
@@ -90,8 +97,9 @@ Result<PdfExportResult> run_export(shell::Desktop& app, const ReadySignal& ready
     window->reset();
     if (!pdf)
         return fail(pdf.error());
-    if (const auto written = os::write_file(dst_path, *pdf); !written)
-        return fail(fmt::format("Could not write {}: {}", dst_path, written.error()));
+    if (const auto written = os::write_file(destination, *pdf); !written)
+        return fail(
+            fmt::format("Could not write {}: {}", os::path_text(destination), written.error()));
     return PdfExportResult{!*is_ready, pdf->size()};
 }
 
@@ -125,20 +133,26 @@ void to_json(Json& json, const PdfExportResult& result) {
     json = {{"partial", result.partial}, {"bytes", result.bytes}};
 }
 
-std::optional<std::string> pick_pdf_path(shell::Desktop& app,
+std::optional<std::string> pick_pdf_path(shell::Desktop& app, PdfDestination& destination,
                                          const std::string& suggested_filename) {
-    return os::optional_path_text(app.ask_save_path({"PDF", {"pdf"}}, suggested_filename));
+    const auto chosen = app.ask_save_path({"PDF", {"pdf"}}, suggested_filename);
+    destination.exchange(chosen);
+    return os::optional_path_text(chosen);
 }
 
 Result<PdfExportResult> export_pdf(shell::Desktop& app, PrintJob& state,
-                                   const std::string& src_path, const std::string& dst_path) {
-    if (const auto checked = check_paths(src_path, dst_path); !checked)
+                                   PdfDestination& destination, const std::string& src_path,
+                                   const std::string& dst_path) {
+    const auto chosen = take_destination(destination, dst_path);
+    if (!chosen)
+        return fail(chosen.error());
+    if (const auto checked = check_paths(src_path, *chosen); !checked)
         return fail(checked.error());
     const ReadySignal ready;
     const JobClaim claim(state, {src_path, ready});
     if (!claim.is_held())
         return fail("Another export is already in progress.");
-    return run_export(app, ready, dst_path);
+    return run_export(app, ready, *chosen);
 }
 
 } // namespace ondrel

@@ -20,11 +20,15 @@ struct PdfExportResult {
 
 void to_json(Json& json, const PdfExportResult& result);
 
+/// Asks where to export, and holds the answer for the export that follows.
 [[nodiscard]] std::optional<std::string> pick_pdf_path(shell::Desktop& app,
+                                                       PdfDestination& destination,
                                                        const std::string& suggested_filename);
 
-/// Shows the source in a hidden window and prints that. One export runs at a time.
+/// Shows the source in a hidden window and prints that to `dst_path`, which must be the path
+/// chosen last. One export runs at a time.
 [[nodiscard]] Result<PdfExportResult> export_pdf(shell::Desktop& app, PrintJob& state,
+                                                 PdfDestination& destination,
                                                  const std::string& src_path,
                                                  const std::string& dst_path);
 

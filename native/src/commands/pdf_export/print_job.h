@@ -4,6 +4,7 @@
 #include <string>
 
 #include "os/guarded.h"
+#include "os/path.h"
 #include "os/result.h"
 #include "shell/one_shot.h"
 
@@ -23,6 +24,10 @@ struct PendingPrint {
 };
 
 using PrintJob = Guarded<PendingPrint>;
+
+/// The destination that the user has just chosen in the save dialog. A page names the file to
+/// write, so without this any script in it could overwrite any file; one choice serves one export.
+using PdfDestination = Guarded<std::optional<Path>>;
 
 /// Tells the print page which file to show. It may ask again.
 [[nodiscard]] Result<std::string> take_print_job(const PrintJob& state);
