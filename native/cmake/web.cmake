@@ -2,7 +2,7 @@
 
 cmake_path(GET PROJECT_SOURCE_DIR PARENT_PATH repository)
 file(GLOB_RECURSE web_sources CONFIGURE_DEPENDS
-  "${repository}/web/src/*" "${repository}/web/plugins/*" "${PROJECT_SOURCE_DIR}/config/icons/*")
+  "${repository}/web/src/*" "${repository}/web/public/*" "${repository}/web/plugins/*" "${PROJECT_SOURCE_DIR}/config/icons/*")
 set(web_build "${CMAKE_BINARY_DIR}/web")
 set(embedded_assets "${CMAKE_BINARY_DIR}/generated/embedded_assets.cpp")
 

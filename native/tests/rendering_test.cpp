@@ -107,9 +107,9 @@ TEST_F(StoredRenderings, FillTheMainPagesPrimaryPaneOnly) {
     const Opening opening{"/a.md", "look", "{}", "<p>a</p>", 12};
     EXPECT_EQ(
         fill_page(page, opening),
-        R"(<div id="content" data-pane="primary" tabindex="-1"><article class="markdown-body">)"
-        R"(<p>a</p></article><script>showStoredRendering({"path":"/a.md","look":"look",)"
-        R"("layout":"{}","scroll":12.0})</script></div>)");
+        R"(<div id="content" data-pane="primary" tabindex="-1"><article class="markdown-body" hidden>)"
+        R"(<p>a</p></article><script type="application/json" id="stored-rendering">)"
+        R"({"path":"/a.md","look":"look","layout":"{}","scroll":12.0}</script></div>)");
     EXPECT_THAT(fill_page(page, Opening{"</script>", "", "", "", 0}),
                 HasSubstr(R"("path":"\u003c/script>")"));
     EXPECT_EQ(fill_page("<p>print</p>", opening), "<p>print</p>");

@@ -140,9 +140,10 @@ std::string fill_page(std::string_view page, const std::optional<Opening>& openi
                         {"layout", opening->layout},
                         {"scroll", opening->scroll}};
     const std::size_t inside = marker + pane_marker.size();
-    return std::string(page.substr(0, inside)) + R"(<article class="markdown-body">)" +
-           opening->article + "</article><script>showStoredRendering(" + script_json(shown) +
-           ")</script>" + std::string(page.substr(inside));
+    return std::string(page.substr(0, inside)) + R"(<article class="markdown-body" hidden>)" +
+           opening->article +
+           R"(</article><script type="application/json" id="stored-rendering">)" +
+           script_json(shown) + "</script>" + std::string(page.substr(inside));
 }
 
 } // namespace ondrel
