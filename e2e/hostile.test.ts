@@ -175,9 +175,13 @@ test("no call and no file name ends the viewer", async ({ desktop, open }) => {
     "Odd",
   );
   await desktop.output("sh", "-c", `${built("ondrel-app")} "$(printf '\\377.md')"`);
-  await expect.poll(() => viewer.text(".state-error")).toBe("File not found.");
+  await expect.poll(() => viewer.text("article")).toBe("Odd");
   await desktop.press("alt+r");
-  await expect.poll(() => viewer.text("article")).toBe("Alive");
+  await viewer.frames();
+  expect([await viewer.text("article"), await viewer.text(".document-tab-label")]).toEqual([
+    "Odd",
+    "\uFFFD.md",
+  ]);
 });
 
 test("the 300th file of a run is watched like the first", async ({ desktop, open }) => {

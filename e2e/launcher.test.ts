@@ -7,6 +7,7 @@ import {
   readFileSync,
   statSync,
   symlinkSync,
+  writeFileSync,
 } from "node:fs";
 import { describe, expect } from "vitest";
 import type { Desktop } from "./harness/desktop";
@@ -122,6 +123,52 @@ test("installing gives a desktop entry, icons and a launcher that works through 
   desktop.write({ "a.md": "Opened from the entry" });
   await desktop.output("gio", "launch", entry, desktop.path("a.md"));
   await expect.poll(() => viewer.text("article")).toBe("Opened from the entry");
+});
+
+test("a file whose name isn't UTF-8 opens, is watched and comes back like any other", async ({
+  desktop,
+}) => {
+  // Latin-1 names, which a shell spells with printf's octal escapes.
+  const latin = { bytes: [0x63, 0x61, 0x66, 0xe9], spelled: "caf\\351.md", shown: "caf\uFFFD.md" };
+  const bad = { bytes: [0x62, 0x61, 0x64, 0xff, 0xfe], spelled: "bad\\377\\376.md" };
+  const raw = ({ bytes }: { bytes: number[] }) =>
+    Buffer.concat([Buffer.from(`${desktop.home}/`), Buffer.from(bytes), Buffer.from(".md")]);
+  desktop.write({ "previous.md": "Previous" });
+  writeFileSync(raw(latin), "Café, see [the other](bad%FF%FE.md).");
+  writeFileSync(raw(bad), "Bad");
+  let viewer = await Viewer.start(desktop, ["previous.md"]);
+  await viewer.waitFor("article");
+
+  // A first start names the file through the launcher's own way of starting the viewer.
+  await viewer.quit();
+  viewer = await Viewer.start(desktop, ["-c", `exec ondrel-app "$(printf '${latin.spelled}')"`], {
+    program: "/bin/sh",
+    env: { PATH: `${built("")}:${desktop.env.PATH}` },
+  });
+  await expect.poll(() => viewer.text("article")).toBe("Café, see the other.");
+  expect(await viewer.text(".document-tab-label")).toBe(latin.shown);
+
+  await viewer.click("article a");
+  await expect.poll(() => viewer.text("article")).toBe("Bad");
+  writeFileSync(raw(bad), "Bad, and changed");
+  await expect.poll(() => viewer.text("article")).toBe("Bad, and changed");
+  await desktop.press("alt+r");
+  await viewer.frames();
+  expect([await viewer.text("article"), await viewer.isShown("#notice")]).toEqual([
+    "Bad, and changed",
+    false,
+  ]);
+
+  expect((await shell(desktop, `ondrel "$(printf '${latin.spelled}')"`)).code).toBe(0);
+  await expect.poll(() => viewer.text(".document-tab-label")).toBe(latin.shown);
+  expect(await viewer.text("article")).toBe("Café, see the other.");
+
+  // The next start shows the last of them, and the other is second in the recent list.
+  viewer = await viewer.restart();
+  await expect.poll(() => viewer.text(".document-tab-label")).toBe(latin.shown);
+  await desktop.choose("f", "Home", "Down", "Down", "Right", "Down", "Return");
+  await expect.poll(() => viewer.text("article")).toBe("Bad, and changed");
+  expect(await viewer.text(".document-tab-label")).toBe("bad\uFFFD\uFFFD.md");
 });
 
 test("without a display the viewer says so and ends with 101", async () => {

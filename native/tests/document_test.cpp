@@ -5,6 +5,8 @@
 
 #include "commands/document/hand_off.h"
 #include "host.h"
+#include "os/path.h"
+#include "os/text.h"
 
 namespace ondrel {
 namespace {
@@ -58,6 +60,30 @@ TEST_F(Documents, OpeningAgainKeepsTheWatcherAndGivesTheSavedScroll) {
 
     desktop.watched.at(path)();
     EXPECT_THAT(desktop.log, ElementsAre(R"(document:changed {"path":")" + path + R"("})"));
+}
+
+TEST_F(Documents, AFileWhoseNameIsNotUtf8IsOpenedWatchedAndListedByItsText) {
+    for (const std::string name : {"caf\xE9.md", "bad\xFF\xFE.md"}) {
+        SCOPED_TRACE(name);
+        const Path file = write("docs/" + name, "# Hi");
+        const std::string text = os::path_text(file);
+        EXPECT_TRUE(os::is_valid_utf8(text));
+
+        const Json opened = call("open_document", {{"path", text}});
+        EXPECT_EQ(opened["path"], text);
+        EXPECT_EQ(opened["content"], "# Hi");
+        EXPECT_EQ(call("read_text_file", {{"path", text}})["path"], text);
+        EXPECT_EQ(call("list_recent_paths").at(0), text);
+        EXPECT_EQ(call("take_initial_document_path"), (Json{{"kind", "file"}, {"path", text}}));
+        EXPECT_EQ(call("resolve_asset", {{"rel", os::path_text(name)}, {"root", at("docs")}}),
+                  text);
+        EXPECT_EQ(call("list_folder_markdown_files", {{"root", at("docs")}}), Json::array({text}));
+
+        desktop.watched.at(file)();
+        EXPECT_EQ(desktop.log.back(), R"(document:changed {"path":")" + text + R"("})");
+        std::filesystem::remove(file);
+        desktop.log.clear();
+    }
 }
 
 TEST_F(Documents, ReadingLeavesNoTrace) {
@@ -158,7 +184,7 @@ TEST_F(Documents, AFolderListsItsOwnMarkdownFilesByTheirBytes) {
         write(name);
     fs::create_symlink("Z.MD", at("y.md"));
     EXPECT_EQ(call("list_folder_markdown_files", {{"root", root}}),
-              (Json{at("Z.MD"), at("b.markdown"), at("\uFFFD.md")}));
+              (Json{at("Z.MD"), at("b.markdown"), at("\uFFFD\uFE0F\uFE0F.md")}));
 }
 
 TEST_F(Documents, OnlyAHandOffFileIsDeletedAfterReading) {

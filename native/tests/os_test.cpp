@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "os/encoding.h"
+#include "os/path.h"
 #include "os/process.h"
 #include "os/text.h"
 #include "os/uuid.h"
@@ -116,6 +117,24 @@ TEST(Text, Utf8IsCheckedWhereverTheFlawLies) {
             EXPECT_EQ(to_valid_utf8(padding + flaw), padding + "\uFFFD");
         }
     }
+}
+
+TEST(Text, APathOfAnyBytesLeadsBackFromItsText) {
+    // A byte that isn't UTF-8 is U+FFFD and two selectors that carry its halves.
+    const std::map<std::string, std::string> cases{
+        {"/docs/café.md", "/docs/café.md"},
+        {"/docs/\uFFFD.md", "/docs/\uFFFD.md"},
+        {"/docs/caf\xE9.md", "/docs/caf\uFFFD\uFE0E\uFE09.md"},
+        {"/bad\xFF\xFE.md", "/bad\uFFFD\uFE0F\uFE0F\uFFFD\uFE0F\uFE0E.md"},
+        {"\xC3", "\uFFFD\uFE0C\uFE03"},
+        {"\xED\xA0\x80", "\uFFFD\uFE0E\uFE0D\uFFFD\uFE0A\uFE00\uFFFD\uFE08\uFE00"},
+    };
+    for (const auto& [bytes, text] : cases) {
+        EXPECT_EQ(path_text(bytes), text);
+        EXPECT_EQ(text_path(text).native(), bytes);
+    }
+    for (const char* plain : {"\uFFFD\uFE0E", "\uFFFD\uFE0E\uFE10", "a\uFE0E\uFE09"})
+        EXPECT_EQ(text_path(plain).native(), plain);
 }
 
 TEST(Encodings, Base64RoundTripsAndIsStrict) {

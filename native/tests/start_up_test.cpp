@@ -13,6 +13,8 @@ TEST_F(StartUp, FirstAndLaterStartsReadTheirArguments) {
     const OpenRequest file{File, write("a.MARKDOWN")};
     const OpenRequest folder{Folder, Path(write("x.md/a.txt")).parent_path()};
     const OpenRequest piped{Stdin, write("local/Ondrel/stdin/" + std::string(32, '0') + ".md")};
+    const std::string latin_file = write("caf\xE9.md");
+    const OpenRequest latin{File, at("caf\uFFFD\uFE0E\uFE09.md")};
     struct Case {
         std::vector<std::string> arguments;
         std::optional<OpenRequest> first;
@@ -32,6 +34,7 @@ TEST_F(StartUp, FirstAndLaterStartsReadTheirArguments) {
         {{"app", file.path, "--stdin-file", piped.path}, file, piped},
         {{"app", file.path, "--stdin-file"}, file, {}},
         {{"app", "\xFF.md"}, {}, {}},
+        {{"app", latin_file}, latin, latin},
     };
     for (const auto& [arguments, first, later] : cases) {
         SCOPED_TRACE(PrintToString(arguments));

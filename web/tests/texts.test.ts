@@ -2,7 +2,7 @@ import { expect, test } from "vitest";
 import { fileName, parentFolderOf } from "../src/base/file-name";
 import { findCaseless } from "../src/base/text";
 import { friendlyErrorMessage } from "../src/render/errors";
-import { classifyLink } from "../src/render/links";
+import { classifyLink, plainTarget } from "../src/render/links";
 import { imageExtension } from "../src/ui/export/docx/images";
 import { suggestedName } from "../src/ui/export/names";
 import { svgSuggestedName } from "../src/ui/reading/diagram/svg-file";
@@ -21,6 +21,16 @@ test.each([
   ["C:/docs/a.md", "unsupported"],
   ["notes.markdown", "asset"],
 ])("classifies the link %j as %s", (href, expected) => expect(classifyLink(href)).toBe(expected));
+
+// A byte that isn't UTF-8 is named the way the host names it in a path, so the link finds it.
+test.each([
+  ["caf%C3%A9.md?x#y", "café.md"],
+  ["caf%E9.md", "caf\uFFFD\uFE0E\uFE09.md"],
+  ["bad%ff%FE.md", "bad\uFFFD\uFE0F\uFE0F\uFFFD\uFE0F\uFE0E.md"],
+  ["%E9%zz 100%", "\uFFFD\uFE0E\uFE09%zz 100%"],
+  ["%ED%A0%80é", "\uFFFD\uFE0E\uFE0D\uFFFD\uFE0A\uFE00\uFFFD\uFE08\uFE00é"],
+  ["100%", "100%"],
+])("takes the link %j to the file %j", (target, path) => expect(plainTarget(target)).toBe(path));
 
 test.each([
   [null, "Something went wrong."],
@@ -49,6 +59,7 @@ test.each([
   ["/a.md", "/", "a.md"],
   ["C:\\a.md", "C:\\", "a.md"],
   ["a.md", "", "a.md"],
+  ["/d\uFFFD\uFE0F\uFE0F/caf\uFFFD\uFE0E\uFE09.md", "/d\uFFFD\uFE0F\uFE0F", "caf\uFFFD.md"],
 ])("parts %j into %j and %j", (path, folder, name) => {
   expect([parentFolderOf(path), fileName(path)]).toEqual([folder, name]);
 });

@@ -26,7 +26,7 @@ tl::unexpected<DocumentError> fail(DocumentError::Kind kind, const Path& path,
 }
 
 DocumentResult<Path> resolve_path(const std::string& path) {
-    auto canonical = os::canonicalize_path(path);
+    auto canonical = os::canonicalize_path(os::text_path(path));
     if (!canonical)
         return fail(DocumentError::Resolve, path, canonical.error());
     return std::move(*canonical);

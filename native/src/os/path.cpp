@@ -6,13 +6,70 @@
 #include <climits>
 #include <cstdlib>
 
+#include <utf8.h>
+
 #include "os/system_error.h"
 #include "os/text.h"
 
 namespace ondrel::os {
 
+namespace {
+
+// Each byte that isn't UTF-8 is written as U+FFFD and two of the variation selectors U+FE00 to
+// U+FE0F, which carry the byte's halves. They show as nothing, and the text leads back.
+constexpr std::string_view replacement = "\xEF\xBF\xBD";
+constexpr std::string_view selector_lead = "\xEF\xB8";
+constexpr unsigned selector_base = 0x80U;
+constexpr std::size_t selector_size = 3;
+constexpr std::size_t marker_size = replacement.size() + 2 * selector_size;
+
+void append_marker(std::string& text, unsigned byte) {
+    text += replacement;
+    for (const unsigned half : {byte >> 4U, byte & 0xFU})
+        (text += selector_lead) += static_cast<char>(selector_base + half);
+}
+
+/// The byte that a marker at the start of the text carries.
+std::optional<char> marked_byte(std::string_view text) {
+    if (text.size() < marker_size || !text.starts_with(replacement))
+        return std::nullopt;
+    unsigned byte = 0;
+    for (std::size_t at = replacement.size(); at < marker_size; at += selector_size) {
+        const std::string_view selector = text.substr(at, selector_size);
+        const unsigned half = static_cast<unsigned char>(selector.back()) - selector_base;
+        if (!selector.starts_with(selector_lead) || half > 0xFU)
+            return std::nullopt;
+        byte = byte << 4U | half;
+    }
+    return static_cast<char>(byte);
+}
+
+} // namespace
+
 std::string path_text(const Path& path) {
-    return to_valid_utf8(path.native());
+    const std::string& bytes = path.native();
+    std::string text;
+    text.reserve(bytes.size());
+    for (auto start = bytes.begin(); start != bytes.end();) {
+        const auto invalid = utf8::find_invalid(start, bytes.end());
+        text.append(start, invalid);
+        if (invalid == bytes.end())
+            break;
+        append_marker(text, static_cast<unsigned char>(*invalid));
+        start = invalid + 1;
+    }
+    return text;
+}
+
+Path text_path(std::string_view text) {
+    std::string bytes;
+    bytes.reserve(text.size());
+    while (!text.empty()) {
+        const auto byte = marked_byte(text);
+        bytes += byte.value_or(text.front());
+        text.remove_prefix(byte ? marker_size : 1);
+    }
+    return bytes;
 }
 
 std::optional<std::string> optional_path_text(const std::optional<Path>& path) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "os/result.h"
 
@@ -12,8 +13,14 @@ using Path = std::filesystem::path;
 
 namespace ondrel::os {
 
-/// The path as the page and the data files see it: bytes that aren't UTF-8 become U+FFFD.
+/// The path as the page and the data files see it. Each byte that isn't UTF-8 becomes U+FFFD with
+/// two variation selectors, which show as nothing but keep the byte, so the text leads back.
 [[nodiscard]] std::string path_text(const Path& path);
+
+/// The path that a text of path_text names; any other text names the path it spells. (A name
+/// that holds U+FFFD and two such selectors of its own would be read as the byte they carry.)
+[[nodiscard]] Path text_path(std::string_view text);
+
 [[nodiscard]] std::optional<std::string> optional_path_text(const std::optional<Path>& path);
 
 /// Refuses a path with a NUL in it, which the system would silently cut short.

@@ -104,7 +104,7 @@ std::optional<Path> requested_file(std::string_view url_path) {
     url_path = without_query_or_fragment(url_path);
     if (!url_path.starts_with(file_prefix))
         return std::nullopt;
-    return Path(os::percent_decode(url_path.substr(file_prefix.size())));
+    return os::text_path(os::percent_decode(url_path.substr(file_prefix.size())));
 }
 
 std::string_view AssetResponse::bytes() const {

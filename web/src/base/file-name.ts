@@ -1,11 +1,14 @@
+import { shownName } from "./path-text";
+
 /** In a path that starts at the root, a backslash is an ordinary character. */
 function lastSeparator(path: string): number {
   const slash = path.lastIndexOf("/");
   return path.startsWith("/") ? slash : Math.max(slash, path.lastIndexOf("\\"));
 }
 
+/** The last component, as the reader sees it. */
 export function fileName(path: string): string {
-  return path.slice(lastSeparator(path) + 1);
+  return shownName(path.slice(lastSeparator(path) + 1));
 }
 
 /** A root keeps its separator; a bare name has the empty folder. */

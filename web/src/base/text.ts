@@ -1,3 +1,5 @@
+import { bytesAsPathText } from "./path-text";
+
 /** A start offset and the offset after the end. */
 export type Span = [start: number, end: number];
 
@@ -13,12 +15,20 @@ export function utf8Length(text: string): number {
   return new TextEncoder().encode(text).length;
 }
 
-/** The text itself when it isn't valid percent-encoding. */
+/** Escapes of bytes that aren't UTF-8 become what the host writes for such a byte in a path. */
 export function percentDecoded(text: string): string {
   try {
     return decodeURIComponent(text);
   } catch {
-    return text;
+    const encoder = new TextEncoder();
+    const bytes = text
+      .split(/(%[0-9a-f]{2})/i)
+      .flatMap((part) =>
+        /^%[0-9a-f]{2}$/i.test(part)
+          ? [Number.parseInt(part.slice(1), 16)]
+          : [...encoder.encode(part)],
+      );
+    return bytesAsPathText(Uint8Array.from(bytes));
   }
 }
 

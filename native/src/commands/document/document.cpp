@@ -163,10 +163,10 @@ DocumentResult<OpenedDocument> open_stdin_document(const std::string& path) {
 }
 
 std::optional<std::string> resolve_asset(const std::string& rel, const std::string& root) {
-    const auto folder = os::canonicalize_path(root);
+    const auto folder = os::canonicalize_path(os::text_path(root));
     if (!folder)
         return std::nullopt;
-    const auto path = os::canonicalize_path(*folder / rel);
+    const auto path = os::canonicalize_path(*folder / os::text_path(rel));
     if (!path || !os::is_inside(*path, *folder))
         return std::nullopt;
     return os::path_text(*path);

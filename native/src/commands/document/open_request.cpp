@@ -26,7 +26,7 @@ std::optional<OpenRequest> take_initial_document_path(InitialDocumentPath& initi
     if (auto request = initial.exchange(std::nullopt))
         return request;
     const std::vector<std::string> paths = list_recent_paths(recents);
-    if (paths.empty() || !os::metadata(paths.front()))
+    if (paths.empty() || !os::metadata(os::text_path(paths.front())))
         return std::nullopt;
     return OpenRequest{OpenRequestKind::File, paths.front()};
 }

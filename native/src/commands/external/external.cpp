@@ -13,7 +13,7 @@ Result<void> open_external(shell::Desktop& app, const std::string& url) {
 }
 
 Result<void> open_containing_folder(shell::Desktop& app, const std::string& path) {
-    const auto canonical = os::canonicalize_path(path);
+    const auto canonical = os::canonicalize_path(os::text_path(path));
     if (!canonical)
         return fail(canonical.error());
     return app.reveal(*canonical);

@@ -114,7 +114,7 @@ void to_json(Json& json, const GitDiffResult& result) {
 }
 
 GitDiffResult git_diff_current(const std::string& path) {
-    const auto file = os::canonicalize_path(path);
+    const auto file = os::canonicalize_path(os::text_path(path));
     if (!file)
         return {GitDiffResult::Error, "Could not resolve path: " + file.error()};
     if (!file->has_relative_path())

@@ -41,7 +41,7 @@ Result<Path> take_destination(PdfDestination& destination, const std::string& ds
 }
 
 Result<void> check_paths(const std::string& src_path, const Path& destination) {
-    if (!os::has_kind(src_path, os::FileKind::Regular))
+    if (!os::has_kind(os::text_path(src_path), os::FileKind::Regular))
         return fail("Source file not found: " + src_path);
     if (!destination.has_relative_path())
         return fail("Destination has no parent directory: " + os::path_text(destination));

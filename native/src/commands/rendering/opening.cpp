@@ -28,7 +28,7 @@ std::optional<std::string> initial_file(const std::optional<OpenRequest>& reques
                                         const std::vector<RecentEntry>& recents) {
     if (request)
         return request->kind == OpenRequestKind::File ? std::optional(request->path) : std::nullopt;
-    if (recents.empty() || !os::metadata(recents.front().path))
+    if (recents.empty() || !os::metadata(os::text_path(recents.front().path)))
         return std::nullopt;
     return recents.front().path;
 }

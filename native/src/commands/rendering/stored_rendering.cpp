@@ -81,7 +81,7 @@ std::optional<StoredRendering> load_rendering(const Path& folder, const std::str
     auto rendering = parse_rendering(*text);
     if (!rendering || rendering->path != path || rendering->build != build)
         return std::nullopt;
-    const auto source = os::read_file(path);
+    const auto source = os::read_file(os::text_path(path));
     if (!source || *source != rendering->source)
         return std::nullopt;
     return rendering;

@@ -54,7 +54,7 @@ DocumentResult<std::vector<DirectoryEntry>> list_directory_entries(const std::st
 }
 
 bool path_is_directory(const std::string& path) {
-    return os::has_kind(path, os::FileKind::Folder);
+    return os::has_kind(os::text_path(path), os::FileKind::Folder);
 }
 
 std::map<std::string, bool> verify_paths(const std::optional<std::string>& root,
