@@ -2,9 +2,10 @@ import { Desktop } from "../e2e/harness/desktop";
 import { host } from "./host";
 import type { Figure } from "./measure";
 import { reloads, render, search, word } from "./running";
+import { shapes } from "./shapes";
 import { start } from "./start";
 
-const BENCHMARKS = { start, render, reloads, search, word, host };
+const BENCHMARKS = { start, render, reloads, search, word, host, shapes };
 
 function describe({ name, value, base, unit, reach }: Figure): string {
   const ratio = value / base;

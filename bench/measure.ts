@@ -53,8 +53,11 @@ export async function restingMegabytes(desktop: Desktop): Promise<number> {
     await pause(2000);
     return busyMs() - before < 200;
   });
-  return (
-    sumOverProcesses(desktop, "smaps_rollup", (text) => Number(/^Pss: +(\d+)/m.exec(text)?.[1])) /
-    1024
-  );
+  return megabytesNow(desktop);
+}
+
+/** The proportional set size of the window's processes at this moment. */
+export function megabytesNow(desktop: Desktop): number {
+  const pss = (text: string) => Number(/^Pss: +(\d+)/m.exec(text)?.[1]);
+  return sumOverProcesses(desktop, "smaps_rollup", pss) / 1024;
 }

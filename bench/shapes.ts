@@ -1,0 +1,223 @@
+// Documents of hard but ordinary shapes, each opened in a fresh viewer with verification on: how
+// long until the whole document is on the page, and the longest the page's thread went unanswered.
+
+import { setTimeout as pause } from "node:timers/promises";
+import type { Desktop } from "../e2e/harness/desktop";
+import { fence } from "../e2e/harness/documents";
+import { Viewer } from "../e2e/harness/viewer";
+import { generateDocument } from "./documents";
+import { type Figure, megabytesNow } from "./measure";
+
+const SHOWN_WITHIN_MS = 10_000;
+const LONGEST_STALL_MS = 1000;
+const MEMORY_MB = 1024;
+/** Longer than any measurement, so that a hung page reports instead of stopping the bench. */
+const GIVE_UP_MS = 300_000;
+
+const lines = (count: number, line: (index: number) => string) =>
+  Array.from({ length: count }, (_, index) => line(index)).join("");
+
+const CPP_LINE = (index: number) =>
+  `    total += weights[${index % 97}] * std::max(level(hour), 0.0); // step\n`;
+
+const GANTT = `gantt
+dateFormat YYYY-MM-DD
+excludes weekends
+section A
+Long :a1, 2020-01-01, 3650000d
+`;
+
+const MIXED_PROSE = generateDocument(9_500_000);
+
+/** What is opened, and whether it is opened through a hover on a link to it. */
+interface Shape {
+  name: string;
+  text: () => string;
+  preview?: true;
+}
+
+export const SHAPES: Shape[] = [
+  {
+    name: "20,000 footnotes",
+    text: () => lines(20_000, (i) => `Note ${i}[^n${i}]\n\n[^n${i}]: Footnote ${i}.\n\n`),
+  },
+  {
+    name: "20,000 inline formulas",
+    text: () => lines(2000, () => `${"Sum $x_{i}^2$ ".repeat(10)}\n\n`),
+  },
+  { name: "a C++ block of 40,000 lines", text: () => fence("cpp", lines(40_000, CPP_LINE)) },
+  {
+    name: "a table of 20,000 rows",
+    text: () =>
+      `| a | b | c |\n|-|-|-|\n${lines(20_000, (i) => `| ${i} | cell **b** | \`c\` |\n`)}`,
+  },
+  {
+    name: "50,000 link references",
+    text: () =>
+      lines(50_000, (i) => `[r${i}]\n\n`) +
+      lines(50_000, (i) => `[r${i}]: https://example.com/${i}\n`),
+  },
+  {
+    name: "100,000 inline code paths",
+    text: () => lines(10_000, (i) => `${lines(10, (j) => `\`src/p${i}/${j}.md\` `)}\n\n`),
+  },
+  { name: "150,000 combining accents", text: () => `a${"\u0301".repeat(150_000)}\n` },
+  { name: "`a 200,000 times", text: () => "`a ".repeat(200_000) },
+  { name: "a Gantt chart of 3,650,000 days", text: () => fence("mermaid", GANTT) },
+  { name: "10,000 headings", text: () => lines(10_000, (i) => `## Part ${i % 5000}\n\nText.\n\n`) },
+  { name: "a list of 100,000 items", text: () => lines(100_000, (i) => `- item ${i}\n`) },
+  {
+    name: "lists nested 2,000 deep",
+    text: () => lines(2000, (i) => `${"  ".repeat(i)}- level ${i}\n`),
+  },
+  {
+    name: "front matter of 20,000 keys",
+    text: () => `---\n${lines(20_000, (i) => `key${i}: [a, ${i}]\n`)}---\nBody\n`,
+  },
+  { name: "5,000 callouts", text: () => lines(5000, (i) => `> [!note] Callout ${i}\n> Body.\n\n`) },
+  {
+    name: "200 small diagrams",
+    text: () => lines(200, (i) => fence("mermaid", `graph TD; A${i}-->B${i}; B${i}-->C${i}`)),
+  },
+  {
+    name: "a formula of 100 KB",
+    text: () =>
+      `$$\n\\begin{matrix}${lines(2500, (i) => `a_{${i}} & b^{${i}} \\\\ `)}\\end{matrix}\n$$\n`,
+  },
+  {
+    name: "a JSON block of 2 MB on one line",
+    text: () => fence("json", `[${lines(60_000, (i) => `{"k":${i},"v":"s${i}"},`)}0]`),
+  },
+  { name: "100,000 emphasis openers", text: () => "*a **b ".repeat(100_000) },
+  {
+    name: "100,000 bare addresses",
+    text: () => lines(100_000, (i) => `https://example.com/${i} `),
+  },
+  { name: "a line of 5 MB", text: () => "w".repeat(5_000_000) },
+  { name: "9.5 MB of prose and code", text: () => MIXED_PROSE },
+  { name: "a preview of 22 MB", text: () => generateDocument(22_000_000), preview: true },
+];
+
+interface Measured {
+  shownMs: number;
+  stallMs: number;
+}
+
+/** A timer that notes the longest gap between its ticks, started before the document is opened. */
+function watchStalls(): void {
+  const watch = { last: performance.now(), longest: 0 };
+  Object.assign(window, { benchStalls: watch });
+  setInterval(() => {
+    const now = performance.now();
+    watch.longest = Math.max(watch.longest, now - watch.last);
+    watch.last = now;
+  }, 25);
+}
+
+/** Opens the document in the page, and notes when it has been painted and the page is at rest. */
+function openAndWatch(path: string): void {
+  const page = window as unknown as Record<string, unknown>;
+  const watch = page.benchStalls as { longest: number; last: number };
+  const pane = document.querySelector("#content") as HTMLElement;
+  const start = performance.now();
+  page.benchResult = undefined;
+  void new Promise((resolve) => pane.addEventListener("ondrel:rendered", resolve, { once: true }))
+    .then(() => new Promise(requestAnimationFrame))
+    .then(() => new Promise((resolve) => setTimeout(resolve)))
+    .then(async () => {
+      const shownMs = performance.now() - start;
+      // Verification and diagrams go on after the render; the page is at rest when the timer is.
+      for (let quiet = 0; quiet < 20; quiet = performance.now() - watch.last < 60 ? quiet + 1 : 0) {
+        await new Promise((resolve) => setTimeout(resolve, 50));
+      }
+      page.benchResult = { shownMs, stallMs: watch.longest };
+    });
+  window.dispatchEvent(new CustomEvent("cli://open-path", { detail: { kind: "file", path } }));
+}
+
+/** Rests the pointer on the link until its card is filled, and notes when the page is at rest. */
+async function hoverAndWatch(viewer: Viewer): Promise<void> {
+  await viewer.evaluate(() => {
+    const page = window as unknown as Record<string, unknown>;
+    const watch = page.benchStalls as { longest: number; last: number };
+    const card = document.querySelector("#hover-preview") as HTMLElement;
+    const start = performance.now();
+    watch.longest = 0;
+    page.benchResult = undefined;
+    void (async () => {
+      while (!card.querySelector(".hover-preview-title")) {
+        await new Promise((resolve) => setTimeout(resolve, 10));
+      }
+      const shownMs = performance.now() - start;
+      await new Promise((resolve) => setTimeout(resolve, 1000));
+      page.benchResult = { shownMs, stallMs: watch.longest };
+    })();
+  });
+  await viewer.hover("a[href='big.md']");
+}
+
+/** A process can end between being listed and being read. */
+function sampledMegabytes(desktop: Desktop): number {
+  try {
+    return megabytesNow(desktop);
+  } catch {
+    return 0;
+  }
+}
+
+async function result(viewer: Viewer, desktop: Desktop) {
+  let peak = 0;
+  for (const deadline = Date.now() + GIVE_UP_MS; Date.now() < deadline; await pause(200)) {
+    peak = Math.max(peak, sampledMegabytes(desktop));
+    const measured = await viewer.evaluate(
+      () => (window as unknown as { benchResult?: Measured }).benchResult,
+    );
+    if (measured) return { ...measured, peak };
+  }
+  return { shownMs: GIVE_UP_MS, stallMs: GIVE_UP_MS, peak };
+}
+
+async function measure(desktop: Desktop, shape: Shape) {
+  desktop.write({ "blank.md": "[big](big.md)", "big.md": shape.text() });
+  const viewer = await Viewer.start(desktop, ["blank.md"]);
+  try {
+    await viewer.waitFor("article");
+    // The setting outlives the viewer.
+    if ((await viewer.count("#verify-panel:not([hidden])")) === 0)
+      await desktop.press("ctrl+shift+v");
+    await viewer.waitFor("#verify-panel:not([hidden])");
+    await viewer.evaluate(watchStalls);
+    if (shape.preview) await hoverAndWatch(viewer);
+    else await viewer.evaluate(openAndWatch, desktop.path("big.md"));
+    return await result(viewer, desktop);
+  } finally {
+    await viewer.quit(async () => viewer.process.kill("SIGKILL"));
+  }
+}
+
+export async function shapes(desktop: Desktop): Promise<Figure[]> {
+  const figures: Figure[] = [];
+  const wanted = process.env.BENCH_SHAPES;
+  for (const shape of SHAPES) {
+    if (wanted && !shape.name.includes(wanted)) continue;
+    const { shownMs, stallMs, peak } = await measure(desktop, shape);
+    figures.push(
+      { name: `${shape.name}: shown`, value: shownMs, base: SHOWN_WITHIN_MS, unit: "ms", reach: 1 },
+      {
+        name: `${shape.name}: stall`,
+        value: stallMs,
+        base: LONGEST_STALL_MS,
+        unit: "ms",
+        reach: 1,
+      },
+      { name: `${shape.name}: memory`, value: peak, base: MEMORY_MB, unit: "MB", reach: 1 },
+    );
+    console.log(
+      figures
+        .slice(-3)
+        .map(({ name, value }) => `${name} ${value.toFixed(0)}`)
+        .join("; "),
+    );
+  }
+  return figures;
+}
