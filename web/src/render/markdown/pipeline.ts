@@ -5,6 +5,7 @@ import taskLists from "markdown-it-task-lists";
 import { callouts } from "./callouts";
 import { diagramFences } from "./diagram-fences";
 import { fileLinks } from "./file-links";
+import { linearFootnoteTail } from "./footnote-tail";
 import { assignHeadingIds, headingAnchors } from "./headings";
 import { highlightCode, loadLanguage } from "./highlight";
 import { loadMath } from "./math";
@@ -12,21 +13,30 @@ import { sourceLines } from "./source-lines";
 import { tableFrames } from "./table-frames";
 import { forEachToken, type Token } from "./tokens";
 
-const md = new MarkdownIt({
-  html: false,
-  linkify: true,
-  typographer: true,
-  highlight: highlightCode,
-})
-  .use(fileLinks)
-  .use(taskLists)
-  .use(callouts)
-  .use(math)
-  .use(footnotes)
-  .use(sourceLines)
-  .use(diagramFences)
-  .use(headingAnchors)
-  .use(tableFrames);
+/**
+ * The page's parser. Without `linear`, the plugins keep their own rules where ours do the same
+ * work in linear time; tests compare the two.
+ */
+export function createParser({ linear = true } = {}): MarkdownIt {
+  const parser = new MarkdownIt({
+    html: false,
+    linkify: true,
+    typographer: true,
+    highlight: highlightCode,
+  })
+    .use(fileLinks)
+    .use(taskLists)
+    .use(callouts)
+    .use(math)
+    .use(footnotes)
+    .use(sourceLines)
+    .use(diagramFences)
+    .use(headingAnchors)
+    .use(tableFrames);
+  return linear ? parser.use(linearFootnoteTail) : parser;
+}
+
+const md = createParser();
 
 export function parseMarkdown(text = ""): Token[] {
   const tokens = md.parse(text, {});
