@@ -90,6 +90,16 @@ describe("a very long word breaks once in each piece, never inside a character",
     ["a pair of surrogates", `${long(LONGEST_PIECE - 1)}😀x`, [LONGEST_PIECE + 1]],
     ["a mark for its letter", `${long(LONGEST_PIECE)}\u0301\u0301x`, [LONGEST_PIECE + 2]],
     ["marks to the end", `${long(LONGEST_PIECE)}\u0301`, []],
+    [
+      "a run of marks longer than any letter carries",
+      `a${"\u0301".repeat(3 * LONGEST_PIECE)}`,
+      [LONGEST_PIECE + 32, 2 * LONGEST_PIECE + 64],
+    ],
+    [
+      "a pair and more marks than a letter carries",
+      `${long(LONGEST_PIECE - 1)}😀${"\u0301".repeat(40)}`,
+      [LONGEST_PIECE + 32],
+    ],
   ])("%s", (_, text, points) => {
     expect(breakPoints(text)).toEqual(points);
   });

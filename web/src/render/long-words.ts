@@ -12,13 +12,20 @@ const JOINED = [
 const isJoined = (unit: number) =>
   JOINED.some(([first = 0, last = 0]) => first <= unit && unit <= last);
 
+/** More marks than any writing stacks on one letter: a longer run breaks all the same. */
+const MOST_JOINED = 32;
+
 /** Where the text's very long words may break: one place in every piece of that length. */
 export function breakPoints(text: string): number[] {
   const points: number[] = [];
   for (const { 0: word, index } of text.matchAll(/\S+/g)) {
     const wordEnd = index + word.length;
     for (let end = index + LONGEST_PIECE; end < wordEnd; end += LONGEST_PIECE) {
-      while (end < wordEnd && isJoined(text.charCodeAt(end))) end++;
+      // The first unit of a run may be the second half of a pair; no later one can be.
+      for (let joined = 0; end < wordEnd && isJoined(text.charCodeAt(end)); joined++) {
+        if (joined === MOST_JOINED) break;
+        end++;
+      }
       if (end < wordEnd) points.push(end);
     }
   }
