@@ -1,7 +1,9 @@
 import type { Mermaid } from "mermaid";
 import { el } from "../../base/dom";
+import { delay } from "../../base/timer";
 import { diagramSource } from "../markdown/diagram-fences";
 import { confineDiagram } from "./confine";
+import { tooLargeToDraw } from "./limits";
 import { type DiagramLook, diagramLook, PAPER_THEME } from "./themes";
 
 interface Drawing {
@@ -41,10 +43,14 @@ function inTurn<T>(work: () => Promise<T>): Promise<T> {
   return turn;
 }
 
-function showFailure(block: HTMLElement, source: string): void {
+function showFailure(
+  block: HTMLElement,
+  source: string,
+  note = "Mermaid render failed — showing source",
+): void {
   block.classList.add("mermaid-error");
   block.replaceChildren(
-    el("p", { class: "mermaid-error-note" }, "Mermaid render failed — showing source"),
+    el("p", { class: "mermaid-error-note" }, note),
     el("pre", { class: "mermaid-error-source" }, el("code", {}, source)),
   );
 }
@@ -58,6 +64,12 @@ function putDrawing(block: HTMLElement, diagram: DocumentFragment): void {
 
 async function draw(mermaid: Mermaid, block: HTMLElement, drawing: Drawing, look: DiagramLook) {
   const source = diagramSource(block);
+  const refusal = tooLargeToDraw(source);
+  if (refusal) {
+    showFailure(block, source, refusal);
+    drawing.look = null;
+    return;
+  }
   // Mermaid removes any element that has the id already; no heading's id has an underscore.
   const id = `mermaid-${drawing.paneName}-_${diagramCount++}`;
   try {
@@ -98,7 +110,9 @@ async function drawInLook(
   while (blocks.some(drawingBehind)) {
     const mermaid = await loadMermaid();
     if (!mermaid) return;
-    for (const block of blocks) {
+    for (const [index, block] of blocks.entries()) {
+      // Each diagram takes a while, and the page answers between them.
+      if (index > 0) await delay(0);
       // Asked for only when its turn comes, as another may have drawn the block meanwhile.
       const isDrawn = await inTurn(async () => {
         const drawing = drawingBehind(block);

@@ -1,0 +1,20 @@
+import { expect, test } from "vitest";
+import { tooLargeToDraw } from "../src/render/diagrams/limits";
+
+test.each([
+  [
+    "gantt\ndateFormat YYYY-MM-DD\nexcludes weekends\nsection A\nLong :a1, 2020-01-01, 3650000d\n",
+    "Diagram too large to draw (a chart of 3,650,000 days) — showing source",
+  ],
+  [
+    "%% plan\n\ngantt\nA :2020-01-01, 2200-01-01\n",
+    "Diagram too large to draw (a chart of 65,744 days) — showing source",
+  ],
+  [
+    "---\ntitle: x\n---\ngantt\nA :a, 2024-01-01, 30d\nB :after a, 2w\nC :2024-03-01, 2024-06-01\n",
+    null,
+  ],
+  ["graph TD\nA[3650000d] --> B[2020-01-01 2900-01-01]\n", null],
+])("a diagram is refused only when drawing it would take too long: %j", (source, refusal) => {
+  expect(tooLargeToDraw(source)).toBe(refusal);
+});
