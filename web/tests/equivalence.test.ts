@@ -2,7 +2,12 @@ import { readFileSync } from "node:fs";
 import { describe, expect, test } from "vitest";
 import { generateDocument } from "../../bench/documents";
 import { assignHeadingIds } from "../src/render/markdown/headings";
-import { createParser, parseMarkdown, renderTokens } from "../src/render/markdown/pipeline";
+import {
+  createParser,
+  parseMarkdown,
+  renderTokenPieces,
+  renderTokens,
+} from "../src/render/markdown/pipeline";
 
 const TOUR = readFileSync(new URL("../../e2e/fixtures/tour.md", import.meta.url), "utf8");
 
@@ -40,6 +45,52 @@ const DOCUMENTS: [string, string][] = [
     Array.from({ length: 300 }, (_, i) => `N${i}[^n${i}]\n\n[^n${i}]: F ${i}.\n\n`).join(""),
   ],
 ];
+
+const lines = (count: number, line: (index: number) => string) =>
+  Array.from({ length: count }, (_, index) => line(index)).join("");
+
+/** Long enough to be sent in pieces, down to the containers inside containers. */
+const LONG_DOCUMENTS: [string, string][] = [
+  ["a long list", lines(3000, (i) => `- item ${i}\n`)],
+  ["a long loose list of quotes", lines(1500, (i) => `1. > quote ${i}\n\n`)],
+  ["a long table", `| a | b |\n|-|:-:|\n${lines(3000, (i) => `| ${i} | **b** |\n`)}`],
+  [
+    "many footnotes",
+    lines(1200, (i) => `N${i}[^n${i}]\n\n[^n${i}]: F ${i}.\n\n    More ${i}.\n\n`),
+  ],
+  ["a long callout", `> [!tip] Title\n${lines(2000, (i) => `> Line ${i}\n>\n`)}`],
+  ["a list in a quote", lines(2000, (i) => `> - item $x_${i}$\n`)],
+  ["prose", generateDocument(300_000)],
+];
+
+/** The pieces put back together as text, which must be the HTML of the whole. */
+async function joinedPieces(text: string) {
+  const closes: string[] = [];
+  let html = "";
+  let containers = 0;
+  for (
+    let pieces = await renderTokenPieces(parseMarkdown(text)), next = pieces.next();
+    !next.done;
+    next = pieces.next()
+  ) {
+    const piece = next.value;
+    if (piece.kind === "content") html += piece.html;
+    else if (piece.kind === "open") {
+      html += piece.open;
+      closes.push(piece.close);
+      containers++;
+    } else html += closes.pop();
+  }
+  return { html, containers };
+}
+
+test.each([...DOCUMENTS, ...LONG_DOCUMENTS])("the pieces of %s make its HTML", async (_, text) => {
+  expect((await joinedPieces(text)).html).toBe(await pageHtml(text));
+});
+
+test.each(LONG_DOCUMENTS.slice(0, -1))("%s is sent in pieces", async (_, text) => {
+  expect((await joinedPieces(text)).containers).toBeGreaterThan(0);
+});
 
 describe("the page's parser gives the plugins' HTML", () => {
   test.each(DOCUMENTS)("for %s", async (_, text) => {

@@ -2,13 +2,13 @@ import { el, imageSettled } from "../base/dom";
 import { delay } from "../base/timer";
 import { isAssetUrl } from "../host/bridge";
 import type { OpenedDocument } from "../host/types";
+import { Assembler } from "./assemble";
 import { buildFrontMatterCard, isMetadataShown } from "./front-matter/card";
 import { splitFrontMatter } from "./front-matter/split";
 import { resolveImageSources } from "./images";
-import { breakLongWords } from "./long-words";
-import { parseMarkdown, renderTokens } from "./markdown/pipeline";
+import type { Piece } from "./markdown/pieces";
+import { parseMarkdown, renderTokenPieces } from "./markdown/pipeline";
 import type { Token } from "./markdown/tokens";
-import { sanitizeHtml } from "./sanitize";
 
 const LONG_DOCUMENT = 150_000;
 const OPENING_LENGTH = 8000;
@@ -26,22 +26,100 @@ export function imagesSettled(article: HTMLElement): Promise<unknown> {
   return Promise.race([Promise.all(local.map(imageSettled)), delay(LONGEST_WAIT_FOR_IMAGES_MS)]);
 }
 
-/** The document as an element that isn't in the page yet. Its diagram blocks are still empty. */
-export async function buildArticle({ content, root, path }: OpenedDocument) {
+/** WebKit takes a noticeable time to lay out more elements than this at once. */
+const SHOWN_AT_ONCE = 20_000;
+/** The page answers at least this often while a document is built. */
+const SLICE_MS = 30;
+/** A document that takes longer is cut short, so that the window shows something within seconds. */
+const LONGEST_BUILD_MS = 8000;
+
+export interface BuiltArticle {
+  article: HTMLElement;
+  tokens: Token[];
+  /** Puts in the rest once the article is shown, if anything is left; false if it went stale. */
+  rest: (() => Promise<boolean>) | null;
+}
+
+type Pieces = Iterator<Piece>;
+
+/** Adds pieces until there are none or `enough` says so, and gives the page a turn now and then. */
+async function assemble(
+  pieces: Pieces,
+  into: Assembler,
+  isCurrent: () => boolean,
+  enough: () => boolean,
+) {
+  let sliceStart = performance.now();
+  while (!enough()) {
+    const next = pieces.next();
+    if (next.done) return "done";
+    into.add(next.value);
+    if (performance.now() - sliceStart < SLICE_MS) continue;
+    await delay(0);
+    if (!isCurrent()) return "stale";
+    sliceStart = performance.now();
+  }
+  return "enough";
+}
+
+function formatSize(length: number): string {
+  return length < 1024 * 1024
+    ? `${Math.ceil(length / 1024)} KB`
+    : `${(length / 1024 / 1024).toFixed(1)} MB`;
+}
+
+/** Says where the document stops, and how much of it is left out. */
+function cutShortNote(pieces: Pieces, body: string): HTMLElement | null {
+  for (let next = pieces.next(); !next.done; next = pieces.next()) {
+    if (next.value.kind !== "content") continue;
+    const { line } = next.value;
+    let offset = 0;
+    for (let count = 0; count < line && offset >= 0; count++)
+      offset = body.indexOf("\n", offset) + 1;
+    const rest = body.length - Math.max(offset, 0);
+    return el(
+      "p",
+      { class: "od-cut-short", role: "note" },
+      `The document is cut short here: the rest, from line ${(line + 1).toLocaleString("en")} on, ` +
+        `is too complex to show (${formatSize(rest)} of ${formatSize(body.length)}).`,
+    );
+  }
+  return null;
+}
+
+/**
+ * The document as an element that isn't in the page yet, its diagram blocks still empty. A long
+ * document comes with the rest to put in once it is shown; a newer render makes the result null.
+ */
+export async function buildArticle(
+  { content, root, path }: OpenedDocument,
+  isCurrent: () => boolean = () => true,
+): Promise<BuiltArticle | null> {
+  const started = performance.now();
   const { data, error, body } = splitFrontMatter(content);
   const tokens = parseMarkdown(body);
   await resolveImageSources(tokens, root);
-  const rendered = sanitizeHtml(await renderTokens(tokens));
-  breakLongWords(rendered);
-  const article = el(
-    "article",
-    { class: "markdown-body" },
-    buildFrontMatterCard({ data, error, path, visible: isMetadataShown() }),
-    rendered,
+  const pieces = await renderTokenPieces(tokens);
+  const card = buildFrontMatterCard({ data, error, path, visible: isMetadataShown() });
+  const article = el("article", { class: "markdown-body" }, card);
+  const assembler = new Assembler(article);
+  const opening = await assemble(
+    pieces,
+    assembler,
+    isCurrent,
+    () => assembler.elements >= SHOWN_AT_ONCE,
   );
+  if (opening === "stale") return null;
   // With their sizes known, the first layout is the last, and a reload doesn't flicker.
   await imagesSettled(article);
-  return { article, tokens };
+  const rest = async () => {
+    const tooLong = () => performance.now() - started > LONGEST_BUILD_MS;
+    const filled = await assemble(pieces, assembler, isCurrent, tooLong);
+    const note = filled === "enough" && cutShortNote(pieces, body);
+    if (note) article.append(note);
+    return filled !== "stale";
+  };
+  return { article, tokens, rest: opening === "done" ? null : rest };
 }
 
 /** The first screenful or so of a long text, in whole blocks. Nothing for a short one. */

@@ -90,10 +90,9 @@ async function showOpening(
   isCurrent: () => boolean,
 ): Promise<void> {
   const content = openingOf(document.content);
-  if (!content) return;
-  const { article } = await buildArticle({ ...document, content });
-  if (!isCurrent()) return;
-  show(record, article, null);
+  const built = content && (await buildArticle({ ...document, content }, isCurrent));
+  if (!built || !isCurrent()) return;
+  show(record, built.article, null);
   record.container.scrollTop = 0;
   record.scroll.aim(null);
   await painted();
@@ -117,9 +116,12 @@ async function renderDocument(
     await showOpening(record, document, isCurrent);
   }
   if (!isCurrent()) return;
-  const { article, tokens } = await buildArticle(document);
+  const built = await buildArticle(document, isCurrent);
+  if (!built) return;
+  const { article, tokens, rest } = built;
   const pane = paneNameOf(record.container);
-  const diagrams = renderDiagrams(article, pane, document.root, isCurrent);
+  const drawDiagrams = () => renderDiagrams(article, pane, document.root, isCurrent);
+  const diagrams = rest ? null : drawDiagrams();
   // A new document is readable before its diagrams are drawn; a reloaded one would jump about,
   // and so would one that its stored rendering shows already.
   if (document.path === record.lastRenderedPath || stored) await diagrams;
@@ -129,7 +131,9 @@ async function renderDocument(
   record.scroll.aim(record.scroll.position);
   show(record, article, buildOutline(tokens));
   record.scroll.hold(article);
-  await diagrams;
+  // A long document goes on growing in the page, where it is laid out a piece at a time.
+  if (rest && !(await rest())) return;
+  await (diagrams ?? drawDiagrams());
   const snapshot = pane === "primary" ? snapshotOf(document, article) : null;
   void record.scroll.releaseWhenSettled(article).then(() => snapshot && keepRendering(snapshot));
 }

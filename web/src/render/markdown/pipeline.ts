@@ -9,6 +9,7 @@ import { linearFootnoteTail } from "./footnote-tail";
 import { assignHeadingIds, headingAnchors } from "./headings";
 import { highlightCode, loadLanguage } from "./highlight";
 import { loadMath } from "./math";
+import { type Piece, renderPieces } from "./pieces";
 import { sourceLines } from "./source-lines";
 import { tableFrames } from "./table-frames";
 import { forEachToken, type Token } from "./tokens";
@@ -53,6 +54,12 @@ async function loadLibraries(tokens: Token[]): Promise<void> {
     hasMath ||= type.startsWith("math_");
   });
   await Promise.allSettled([hasMath && loadMath(), ...Array.from(languages, loadLanguage)]);
+}
+
+/** The HTML in pieces, each to be sanitised on its own: see `Assembler`. */
+export async function renderTokenPieces(tokens: Token[]): Promise<Iterator<Piece>> {
+  await loadLibraries(tokens);
+  return renderPieces(md, tokens);
 }
 
 /** The HTML is not yet safe to show: see `sanitizeHtml`. */

@@ -1,0 +1,99 @@
+import { expect } from "vitest";
+import { generateDocument } from "../bench/documents";
+import { fence, png, TOUR } from "./harness/documents";
+import { test } from "./harness/test";
+import type { Viewer } from "./harness/viewer";
+
+const lines = (count: number, line: (index: number) => string) =>
+  Array.from({ length: count }, (_, index) => line(index)).join("");
+
+const CODE = lines(
+  3000,
+  (i) => `for (int i = ${i}; i < n; i++) { total += "a\\"b" /* ${i} */; }\n`,
+);
+
+/**
+ * Documents of every kind, short and long, and a digest of the article that the viewer showed
+ * for each before it built long documents a piece at a time. Their HTML must not change.
+ */
+export const RENDERED: [string, string, string][] = [
+  ["the tour", TOUR, "87281552c1b4b7a497e986adae8caefd8a0175dbb21257975a1fc073cd7ec4fb"],
+  [
+    "a megabyte of prose and code",
+    generateDocument(1_000_000),
+    "51fb385c0ace14bde8b7f55d810b408193a3b99e215a2cf4de65794a94f0e11c",
+  ],
+  [
+    "a long list",
+    lines(3000, (i) => `- item ${i} [x](#n)\n`),
+    "37b7c7663807a3d3034a38e116196349d9e014650f12d403d3bfacde218080c1",
+  ],
+  [
+    "a long table",
+    `| a | b |\n|-|:-:|\n${lines(5000, (i) => `| ${i} | **b** \`c\` |\n`)}`,
+    "424b08b010123de0d20746be9d24c276b6617f1c7785ba2dff4472aed4ec50be",
+  ],
+  [
+    "many footnotes",
+    lines(2000, (i) => `N${i}[^n${i}]\n\n[^n${i}]: F ${i}.\n\n    More ${i}.\n\n`),
+    "0a295cdda559739e64f4b883fb105ad32e94a5025e694b03488c7f56e614db4b",
+  ],
+  [
+    "many formulas",
+    lines(200, (i) => `${"Sum $x_{i}^2$ and ".repeat(5)} $$y_${i}$$\n\n`),
+    "2dcf69f429de88a3b77b2a6682d990d01a4bff0bf57637cf77d1fec313159f4a",
+  ],
+  [
+    "a long code block",
+    fence("cpp", CODE),
+    "e112429560f2ae1f5cfec6fd2f815791e4ed7ebc110974f4c2059ca5a8503dcb",
+  ],
+  [
+    "a long callout",
+    `> [!tip]- Title\n${lines(2000, (i) => `> Line ${i} *e*\n>\n`)}`,
+    "4fcd0449861321d50f1a3b31de6b7d836d71e201b7ec0da0b03c3b9cec8ad64b",
+  ],
+  [
+    "nested lists",
+    lines(3000, (i) => `${"  ".repeat(i % 5)}- level ${i % 5}\n`),
+    "817792b6b53b7b9e5e512272533ff12e1edc2686b700f1e55cb935eb4572a0c1",
+  ],
+  [
+    "long words",
+    `${"w".repeat(9000)} ${"x".repeat(1999)}a\u0301\u0301${"y".repeat(3000)} 😀${"z".repeat(4000)}\n`,
+    "831739fe084568ae07438c2bbcbcbf53ea909e21cf223ff0f0fd8c84f1e283e0",
+  ],
+];
+
+/** A digest of the article, with what differs from one run to the next taken out. */
+export async function articleDigest(viewer: Viewer): Promise<string> {
+  return await viewer.on("#content article", async (article) => {
+    const copy = article.cloneNode(true) as HTMLElement;
+    for (const block of copy.querySelectorAll<HTMLElement>(".mermaid-block")) {
+      const source = block.dataset.source ?? "";
+      block.replaceWith(
+        Object.assign(document.createElement("div"), { className: "mermaid-block", title: source }),
+      );
+    }
+    for (const image of copy.querySelectorAll("img")) {
+      image.setAttribute(
+        "src",
+        decodeURIComponent(image.getAttribute("src") ?? "").replace(/.*\//, ""),
+      );
+    }
+    const bytes = new TextEncoder().encode(copy.innerHTML);
+    const digest = await crypto.subtle.digest("SHA-256", bytes);
+    return Array.from(new Uint8Array(digest), (byte) => byte.toString(16).padStart(2, "0")).join(
+      "",
+    );
+  });
+}
+
+test("every kind of document is shown as it always was", async ({ desktop, open }) => {
+  const viewer = await open({ "blank.md": "", "pics/a b.png": png(30, 8) });
+  for (const [index, [name, text, digest]] of RENDERED.entries()) {
+    desktop.write({ [`${index}.md`]: text });
+    await viewer.show(desktop.path(`${index}.md`));
+    expect(await articleDigest(viewer), name).toBe(digest);
+  }
+});

@@ -1,0 +1,75 @@
+// Sanitises the renderer's pieces one at a time and puts them where the whole would have put them.
+
+import { breakLongWords } from "./long-words";
+import type { Piece } from "./markdown/pieces";
+import { sanitizeHtml } from "./sanitize";
+
+interface Slot {
+  element: ParentNode;
+  /** The open tags around a piece of this slot, which give it the context that it has in the whole. */
+  open: string;
+  close: string;
+  /** How many of those tags there are to go through. */
+  depth: number;
+}
+
+/** A piece is wrapped in its containers' tags; what it made lies inside the innermost of them. */
+function innermost(fragment: DocumentFragment, depth: number): ParentNode {
+  let node: ParentNode = fragment;
+  for (let level = 0; level < depth; level++) node = node.lastElementChild ?? node;
+  return node;
+}
+
+function moveChildren(from: ParentNode, to: ParentNode): void {
+  if (from instanceof DocumentFragment) {
+    to.append(from);
+    return;
+  }
+  const moved = document.createDocumentFragment();
+  while (from.firstChild) moved.append(from.firstChild);
+  to.append(moved);
+}
+
+export class Assembler {
+  readonly #slots: Slot[];
+  #elements = 0;
+
+  constructor(root: ParentNode) {
+    this.#slots = [{ element: root, open: "", close: "", depth: 0 }];
+  }
+
+  /** The elements put in so far. */
+  get elements(): number {
+    return this.#elements;
+  }
+
+  add(piece: Piece): void {
+    const slot = this.#slots.at(-1) as Slot;
+    if (piece.kind === "close") {
+      if (this.#slots.length > 1) this.#slots.pop();
+      return;
+    }
+    const html = piece.kind === "content" ? piece.html : piece.open + piece.close;
+    const made = innermost(sanitizeHtml(slot.open + html + slot.close), slot.depth);
+    breakLongWords(made);
+    this.#elements += made.querySelectorAll("*").length;
+    if (piece.kind === "open") this.#slots.push(this.#containerSlot(slot, piece, made));
+    moveChildren(made, slot.element);
+  }
+
+  /** A container's children go into the last element of the last that its own tags make. */
+  #containerSlot(slot: Slot, piece: Piece & { kind: "open" }, made: ParentNode): Slot {
+    let element = made.lastElementChild;
+    let depth = element ? 1 : 0;
+    while (element?.lastElementChild) {
+      element = element.lastElementChild;
+      depth++;
+    }
+    return {
+      element: element ?? slot.element,
+      open: slot.open + piece.open.trimEnd(),
+      close: piece.close + slot.close,
+      depth: slot.depth + depth,
+    };
+  }
+}
