@@ -154,6 +154,32 @@ test("the window recovers from monstrous documents", async ({ desktop, open }) =
   await expect.poll(() => viewer.text("article")).toBe("Calm");
 });
 
+const lines = (count: number, line: (index: number) => string) =>
+  Array.from({ length: count }, (_, index) => line(index)).join("");
+
+// Each of these once held the window for a minute or more.
+const HARD_SHAPES = {
+  "footnotes.md": lines(20_000, (i) => `Note ${i}[^n${i}]\n\n[^n${i}]: Footnote ${i}.\n\n`),
+  "formulas.md": lines(2000, () => `${"Sum $x_{i}^2$ ".repeat(10)}\n\n`),
+  "list.md": lines(100_000, (i) => `- item ${i}\n`),
+  "table.md": `| a | b |\n|-|-|\n${lines(20_000, (i) => `| ${i} | **b** |\n`)}`,
+  "marks.md": `a${"\u0301".repeat(150_000)}\n`,
+  "gantt.md": fence("mermaid", "gantt\nexcludes weekends\nA :a1, 2020-01-01, 3650000d"),
+};
+
+test("documents of hard shapes are shown without holding the window", { timeout: 600_000 }, async ({
+  desktop,
+  open,
+}) => {
+  const viewer = await open({ "a.md": "Start", ...HARD_SHAPES });
+  await desktop.press("ctrl+shift+v");
+  for (const name of Object.keys(HARD_SHAPES)) {
+    const stall = await viewer.show(desktop.path(name));
+    expect(stall, name).toBeLessThan(20_000);
+  }
+  await expect.poll(() => viewer.text(".mermaid-error-note")).toMatch(/too large to draw/);
+});
+
 test("no call and no file name ends the viewer", async ({ desktop, open }) => {
   const viewer = await open({ "a.md": "Alive" });
   for (const message of [

@@ -84,6 +84,31 @@ export class Viewer {
     return this.driver.executeScript<Awaited<Value>>(source, selector, ...args);
   }
 
+  /**
+   * Opens the file in the primary pane as a second start would, and waits for the render of it
+   * to end. Gives the longest that the page's thread went without answering meanwhile.
+   */
+  show(path: string): Promise<number> {
+    return this.evaluate(async (file) => {
+      const pane = document.querySelector("#content") as HTMLElement;
+      const name = file.slice(file.lastIndexOf("/") + 1);
+      const isShown = () => document.querySelector(".document-tab-label")?.textContent === name;
+      let [last, longest] = [performance.now(), 0];
+      const ticks = setInterval(() => {
+        [last, longest] = [performance.now(), Math.max(longest, performance.now() - last)];
+      }, 25);
+      window.dispatchEvent(
+        new CustomEvent("cli://open-path", { detail: { kind: "file", path: file } }),
+      );
+      // A render that began before the tab changed can still end, but only for the old document.
+      do {
+        await new Promise((end) => pane.addEventListener("ondrel:rendered", end, { once: true }));
+      } while (!isShown());
+      clearInterval(ticks);
+      return Math.max(longest, performance.now() - last);
+    }, path);
+  }
+
   async waitFor(selector: string): Promise<void> {
     await until(selector, () => this.count(selector));
   }
