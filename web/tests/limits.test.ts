@@ -1,4 +1,5 @@
 import { expect, test } from "vitest";
+import { headOf } from "../src/render/article";
 import { tooLargeToDraw } from "../src/render/diagrams/limits";
 
 test.each([
@@ -17,4 +18,13 @@ test.each([
   ["graph TD\nA[3650000d] --> B[2020-01-01 2900-01-01]\n", null],
 ])("a diagram is refused only when drawing it would take too long: %j", (source, refusal) => {
   expect(tooLargeToDraw(source)).toBe(refusal);
+});
+
+test.each([
+  ["short", 10, "short"],
+  ["one\n\ntwo\r\n\r\nthree four", 18, "one\n\ntwo\r"],
+  ["a paragraph\n\nthat goes on", 16, "a paragraph"],
+  ["no blank line at all", 8, "no blank"],
+])("the head of %j within %i characters is %j", (text, length, head) => {
+  expect(headOf(text, length)).toBe(head);
 });

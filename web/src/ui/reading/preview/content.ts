@@ -4,10 +4,11 @@ import { el, removeAll, textWithout } from "../../../base/dom";
 import { markdownStem, parentFolderOf } from "../../../base/file-name";
 import { readTextFile } from "../../../host/commands";
 import type { TextFileContent } from "../../../host/types";
-import { parseBody } from "../../../render/article";
+import { headOf } from "../../../render/article";
+import { splitFrontMatter } from "../../../render/front-matter/split";
 import { resolveImageSources } from "../../../render/images";
 import { plainTarget, resolveTarget, splitAnchor } from "../../../render/links";
-import { renderTokens } from "../../../render/markdown/pipeline";
+import { parseMarkdown, renderTokens } from "../../../render/markdown/pipeline";
 import { sanitizeHtml } from "../../../render/sanitize";
 import { excerptOf } from "./excerpt";
 
@@ -41,8 +42,11 @@ function linkBody(title: string, content: HTMLElement): HTMLElement {
 
 const missingBody = (path: string) => linkBody(titleFromPath(path), stateLine("File not found"));
 
+/** Far more than a card shows; the whole of a long file took seconds to build for 60 words. */
+const PREVIEWED_LENGTH = 64 * 1024;
+
 async function documentBody({ path, content }: TextFileContent): Promise<HTMLElement> {
-  const tokens = parseBody(content);
+  const tokens = parseMarkdown(headOf(splitFrontMatter(content).body, PREVIEWED_LENGTH));
   await resolveImageSources(tokens, parentFolderOf(path));
   const rendered = sanitizeHtml(await renderTokens(tokens));
   const heading = rendered.querySelector("h1");
