@@ -60,6 +60,11 @@ const LONG_DOCUMENTS: [string, string][] = [
   ],
   ["a long callout", `> [!tip] Title\n${lines(2000, (i) => `> Line ${i}\n>\n`)}`],
   ["a list in a quote", lines(2000, (i) => `> - item $x_${i}$\n`)],
+  [
+    "a long code block",
+    `\`\`\`cpp\n${lines(5000, (i) => `int a${i} = "s"; /* c\n ${i} */\n`)}\`\`\`\n`,
+  ],
+  ["a long plain code block", `\`\`\`\n${lines(20_000, (i) => `<line ${i}>\n`)}\`\`\`\n`],
   ["prose", generateDocument(300_000)],
 ];
 

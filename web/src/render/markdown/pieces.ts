@@ -46,6 +46,43 @@ function* groupEnds(tokens: Token[], start: number, end: number): Generator<numb
   if (depth > 0) yield end;
 }
 
+const CODE_CLOSE = "</code></pre>\n";
+
+/** Where a long code block's HTML may be cut: after a line that ends outside every token. */
+function* codeCuts(html: string, start: number, end: number): Generator<number> {
+  let depth = 0;
+  let last = 0;
+  for (const { 0: tag, index } of html.slice(start, end).matchAll(/<span|<\/span>|\n/g)) {
+    if (tag === "<span") depth++;
+    else if (tag === "</span>") depth--;
+    else if (depth === 0 && index - last >= PIECE_LENGTH) {
+      last = index + 1;
+      yield start + last;
+    }
+  }
+}
+
+/**
+ * A long code block as a container of its own, so that its lines come in pieces. `line` is the
+ * source line of its code's first line.
+ */
+function* codePieces(html: string, line: number): Generator<Piece> {
+  const start = html.indexOf(">", html.indexOf("<code")) + 1;
+  const end = html.length - CODE_CLOSE.length;
+  yield { kind: "open", open: html.slice(0, start), close: CODE_CLOSE };
+  let [from, codeLine] = [start, line];
+  for (const cut of [...codeCuts(html, start, end), end]) {
+    const slice = html.slice(from, cut);
+    yield { kind: "content", html: slice, line: codeLine };
+    codeLine += slice.split("\n").length - 1;
+    from = cut;
+  }
+  yield { kind: "close" };
+}
+
+const isLongCode = (html: string) =>
+  html.length > 2 * PIECE_LENGTH && html.startsWith("<pre><code") && html.endsWith(CODE_CLOSE);
+
 const isContainer = (tokens: Token[], start: number, end: number) =>
   end - start > SPLIT_TOKENS && tokens[start]?.nesting === 1 && tokens[end - 1]?.nesting === -1;
 
@@ -73,8 +110,18 @@ function* piecesOf(
       yield* piecesOf(md, tokens, groupStart + 1, groupEnd - 1, env);
       yield { kind: "close" } satisfies Piece;
     } else {
-      if (!html) line = tokens[groupStart]?.map?.[0] ?? line;
-      html += renderRange(md, tokens, groupStart, groupEnd, env);
+      const group = renderRange(md, tokens, groupStart, groupEnd, env);
+      const groupLine = tokens[groupStart]?.map?.[0] ?? line;
+      if (isLongCode(group)) {
+        if (html) yield flush();
+        // A fence's code starts on the line after it; indented code on its own.
+        const fenced = tokens[groupStart]?.type === "fence";
+        yield* codePieces(group, groupLine + (fenced ? 1 : 0));
+        groupStart = groupEnd;
+        continue;
+      }
+      if (!html) line = groupLine;
+      html += group;
       if (html.length >= PIECE_LENGTH) yield flush();
     }
     groupStart = groupEnd;
