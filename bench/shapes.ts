@@ -169,9 +169,10 @@ async function result(viewer: Viewer, desktop: Desktop) {
   let peak = 0;
   for (const deadline = Date.now() + GIVE_UP_MS; Date.now() < deadline; await pause(200)) {
     peak = Math.max(peak, sampledMegabytes(desktop));
-    const measured = await viewer.evaluate(
-      () => (window as unknown as { benchResult?: Measured }).benchResult,
-    );
+    // A page that is busy enough can fail to answer at all; that is a stall like any other.
+    const measured = await viewer
+      .evaluate(() => (window as unknown as { benchResult?: Measured }).benchResult)
+      .catch(() => undefined);
     if (measured) return { ...measured, peak };
   }
   return { shownMs: GIVE_UP_MS, stallMs: GIVE_UP_MS, peak };
