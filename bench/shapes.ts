@@ -178,9 +178,9 @@ async function result(viewer: Viewer, desktop: Desktop) {
   return { shownMs: GIVE_UP_MS, stallMs: GIVE_UP_MS, peak };
 }
 
-async function measure(desktop: Desktop, shape: Shape) {
+async function measure(desktop: Desktop, shape: Shape, program?: string) {
   desktop.write({ "blank.md": "[big](big.md)", "big.md": shape.text() });
-  const viewer = await Viewer.start(desktop, ["blank.md"]);
+  const viewer = await Viewer.start(desktop, ["blank.md"], { program });
   try {
     await viewer.waitFor("article");
     // The setting outlives the viewer.
@@ -196,12 +196,22 @@ async function measure(desktop: Desktop, shape: Shape) {
   }
 }
 
+const describeRun = ({ shownMs, stallMs, peak }: Awaited<ReturnType<typeof measure>>) =>
+  `shown ${shownMs.toFixed(0)} ms, stall ${stallMs.toFixed(0)} ms, memory ${peak.toFixed(0)} MB`;
+
+/**
+ * Each shape against the goals. BENCH_SHAPES picks the shapes whose names contain it;
+ * BENCH_BASE_VIEWER names another build of the viewer to measure alongside, shape by shape.
+ */
 export async function shapes(desktop: Desktop): Promise<Figure[]> {
   const figures: Figure[] = [];
-  const wanted = process.env.BENCH_SHAPES;
+  const { BENCH_SHAPES: wanted, BENCH_BASE_VIEWER: baseViewer } = process.env;
   for (const shape of SHAPES) {
     if (wanted && !shape.name.includes(wanted)) continue;
-    const { shownMs, stallMs, peak } = await measure(desktop, shape);
+    const measured = await measure(desktop, shape);
+    const base = baseViewer && `; base: ${describeRun(await measure(desktop, shape, baseViewer))}`;
+    console.log(`${shape.name}: ${describeRun(measured)}${base || ""}`);
+    const { shownMs, stallMs, peak } = measured;
     figures.push(
       { name: `${shape.name}: shown`, value: shownMs, base: SHOWN_WITHIN_MS, unit: "ms", reach: 1 },
       {
@@ -212,12 +222,6 @@ export async function shapes(desktop: Desktop): Promise<Figure[]> {
         reach: 1,
       },
       { name: `${shape.name}: memory`, value: peak, base: MEMORY_MB, unit: "MB", reach: 1 },
-    );
-    console.log(
-      figures
-        .slice(-3)
-        .map(({ name, value }) => `${name} ${value.toFixed(0)}`)
-        .join("; "),
     );
   }
   return figures;
