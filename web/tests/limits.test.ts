@@ -1,5 +1,5 @@
 import { expect, test } from "vitest";
-import { headOf } from "../src/render/article";
+import { headOf } from "../src/base/text";
 import { tooLargeToDraw } from "../src/render/diagrams/limits";
 
 test.each([

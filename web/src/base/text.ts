@@ -73,3 +73,11 @@ export function findCaseless(text: string, query: string): Span[] {
   }
   return spans;
 }
+
+/** The text up to `length`, cut at the last blank line before it when there is one. */
+export function headOf(text: string, length: number): string {
+  if (text.length <= length) return text;
+  const head = text.slice(0, length);
+  const end = Math.max(head.lastIndexOf("\n\n"), head.lastIndexOf("\n\r\n"));
+  return end > 0 ? head.slice(0, end) : head;
+}

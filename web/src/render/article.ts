@@ -122,14 +122,6 @@ export async function buildArticle(
   return { article, tokens, rest: opening === "done" ? null : rest };
 }
 
-/** The text up to `length`, cut at the last blank line before it when there is one. */
-export function headOf(text: string, length: number): string {
-  if (text.length <= length) return text;
-  const head = text.slice(0, length);
-  const end = Math.max(head.lastIndexOf("\n\n"), head.lastIndexOf("\n\r\n"));
-  return end > 0 ? head.slice(0, end) : head;
-}
-
 /** The first screenful or so of a long text, in whole blocks. Nothing for a short one. */
 export function openingOf(content: string): string {
   if (content.length < LONG_DOCUMENT) return "";

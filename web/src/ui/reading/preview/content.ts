@@ -2,9 +2,9 @@
 
 import { el, removeAll, textWithout } from "../../../base/dom";
 import { markdownStem, parentFolderOf } from "../../../base/file-name";
+import { headOf } from "../../../base/text";
 import { readTextFile } from "../../../host/commands";
 import type { TextFileContent } from "../../../host/types";
-import { headOf } from "../../../render/article";
 import { splitFrontMatter } from "../../../render/front-matter/split";
 import { resolveImageSources } from "../../../render/images";
 import { plainTarget, resolveTarget, splitAnchor } from "../../../render/links";
