@@ -2,6 +2,7 @@ import { createRequire } from "node:module";
 import type { HLJSApi } from "highlight.js";
 import { describe, expect, test } from "vitest";
 import { isKeptAsGiven } from "../src/render/kept-attributes";
+import { highlightSlices, loadLanguage } from "../src/render/markdown/highlight";
 import { parseMarkdown, renderTokens } from "../src/render/markdown/pipeline";
 import { createSlugger } from "../src/render/markdown/slugs";
 
@@ -99,6 +100,33 @@ test.each([
 ])("%s, loaded on demand, is highlighted as by the full library", async (language, code) => {
   const expected = full.highlight(`${code}\n`, { language }).value;
   expect(await render(`\`\`\`${language}\n${code}\n\`\`\``)).toContain(expected);
+});
+
+const lines = (count: number, line: (index: number) => string) =>
+  Array.from({ length: count }, (_, index) => line(index)).join("");
+
+// Comments, strings and embedded scripts that go on across lines, where a slice can't end.
+test.each([
+  ["c++", lines(6000, (i) => `/* a\n ${i} */ int a${i} = "s\\n"; // c\n`)],
+  ["python", lines(3000, (i) => `def f${i}():\n    """doc\n    ${i}"""\n    return '${i}'\n`)],
+  [
+    "HTML",
+    lines(2000, (i) => `<script>\nlet a${i} = \`x\n${i}\`;\n</script>\n<p class="c">${i}</p>\n`),
+  ],
+])("long %s is highlighted in slices that join up to the whole", async (language, code) => {
+  await loadLanguage(language);
+  const slices = [...highlightSlices(code, language)];
+  expect(slices.length).toBeGreaterThan(2);
+  expect(slices.join("")).toBe(full.highlight(code, { language }).value);
+});
+
+test("a line of megabytes is shown plain among highlighted ones", { timeout: 10_000 }, async () => {
+  await loadLanguage("json");
+  const line = `[${lines(100_000, (i) => `{"k":${i},"v":"<${i}>"},`)}0]\n`;
+  const code = `{"a": 1}\n${line}{"b": 2}\n`;
+  const html = [...highlightSlices(code, "json")].join("");
+  expect(html).toContain(`\n[{&quot;k&quot;:0,&quot;v&quot;:&quot;&lt;0&gt;&quot;},`);
+  expect(html).toContain(full.highlight(`{"b": 2}\n`, { language: "json" }).value);
 });
 
 // Only the sanitiser's guard against clobbering is lifted, and only for a heading's slug.

@@ -2,6 +2,7 @@
 // that no one step holds the page for long.
 
 import type MarkdownIt from "markdown-it";
+import { highlightSlices } from "./highlight";
 import type { Token } from "./tokens";
 
 /**
@@ -48,40 +49,37 @@ function* groupEnds(tokens: Token[], start: number, end: number): Generator<numb
 
 const CODE_CLOSE = "</code></pre>\n";
 
-/** Where a long code block's HTML may be cut: after a line that ends outside every token. */
-function* codeCuts(html: string, start: number, end: number): Generator<number> {
-  let depth = 0;
-  let last = 0;
-  for (const { 0: tag, index } of html.slice(start, end).matchAll(/<span|<\/span>|\n/g)) {
-    if (tag === "<span") depth++;
-    else if (tag === "</span>") depth--;
-    else if (depth === 0 && index - last >= PIECE_LENGTH) {
-      last = index + 1;
-      yield start + last;
-    }
+/** Code this long comes in slices, each highlighted on its own: see `highlightSlices`. */
+const LONG_CODE = 2 * PIECE_LENGTH;
+
+const isLongCode = (token: Token | undefined): token is Token =>
+  (token?.type === "fence" || token?.type === "code_block") && token.content.length > LONG_CODE;
+
+/** A code block as a container whose content comes a slice of its code at a time. */
+function* codeBlock(open: string, code: string, name: string, firstLine: number) {
+  yield { kind: "open", open, close: CODE_CLOSE } satisfies Piece;
+  let line = firstLine;
+  for (const html of highlightSlices(code, name)) {
+    yield { kind: "content", html, line } satisfies Piece;
+    line += html.split("\n").length - 1;
   }
+  yield { kind: "close" } satisfies Piece;
 }
 
 /**
- * A long code block as a container of its own, so that its lines come in pieces. `line` is the
- * source line of its code's first line.
+ * The pieces of a long code block. Its tags are what the renderer makes of the block without its
+ * code; a diagram, say, has no such tags and comes whole.
  */
-function* codePieces(html: string, line: number): Generator<Piece> {
-  const start = html.indexOf(">", html.indexOf("<code")) + 1;
-  const end = html.length - CODE_CLOSE.length;
-  yield { kind: "open", open: html.slice(0, start), close: CODE_CLOSE };
-  let [from, codeLine] = [start, line];
-  for (const cut of [...codeCuts(html, start, end), end]) {
-    const slice = html.slice(from, cut);
-    yield { kind: "content", html: slice, line: codeLine };
-    codeLine += slice.split("\n").length - 1;
-    from = cut;
-  }
-  yield { kind: "close" };
+function codePieces(md: MarkdownIt, token: Token, env: object): Iterable<Piece> | null {
+  const empty = Object.assign(Object.create(Object.getPrototypeOf(token)), token, { content: "" });
+  const tags = renderRange(md, [empty], 0, 1, env);
+  if (!tags.startsWith("<pre") || !tags.endsWith(CODE_CLOSE)) return null;
+  const fenced = token.type === "fence";
+  const name = fenced ? md.utils.unescapeAll(token.info).trim().split(/\s/, 1)[0] : "";
+  // A fence's code starts on the line after it; indented code on its own.
+  const line = (token.map?.[0] ?? 0) + (fenced ? 1 : 0);
+  return codeBlock(tags.slice(0, -CODE_CLOSE.length), token.content, name ?? "", line);
 }
-
-const isLongCode = (html: string) =>
-  html.length > 2 * PIECE_LENGTH && html.startsWith("<pre><code") && html.endsWith(CODE_CLOSE);
 
 const isContainer = (tokens: Token[], start: number, end: number) =>
   end - start > SPLIT_TOKENS && tokens[start]?.nesting === 1 && tokens[end - 1]?.nesting === -1;
@@ -110,19 +108,16 @@ function* piecesOf(
       yield* piecesOf(md, tokens, groupStart + 1, groupEnd - 1, env);
       yield { kind: "close" } satisfies Piece;
     } else {
-      const group = renderRange(md, tokens, groupStart, groupEnd, env);
-      const groupLine = tokens[groupStart]?.map?.[0] ?? line;
-      if (isLongCode(group)) {
+      const token = tokens[groupStart];
+      const code = isLongCode(token) && codePieces(md, token, env);
+      if (code) {
         if (html) yield flush();
-        // A fence's code starts on the line after it; indented code on its own.
-        const fenced = tokens[groupStart]?.type === "fence";
-        yield* codePieces(group, groupLine + (fenced ? 1 : 0));
-        groupStart = groupEnd;
-        continue;
+        yield* code;
+      } else {
+        if (!html) line = token?.map?.[0] ?? line;
+        html += renderRange(md, tokens, groupStart, groupEnd, env);
+        if (html.length >= PIECE_LENGTH) yield flush();
       }
-      if (!html) line = groupLine;
-      html += group;
-      if (html.length >= PIECE_LENGTH) yield flush();
     }
     groupStart = groupEnd;
   }
