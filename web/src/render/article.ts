@@ -1,5 +1,5 @@
 import { el, imageSettled } from "../base/dom";
-import { delay } from "../base/timer";
+import { delay, Turns } from "../base/timer";
 import { isAssetUrl } from "../host/bridge";
 import type { OpenedDocument } from "../host/types";
 import { Assembler } from "./assemble";
@@ -7,7 +7,7 @@ import { buildFrontMatterCard, isMetadataShown } from "./front-matter/card";
 import { splitFrontMatter } from "./front-matter/split";
 import { resolveImageSources } from "./images";
 import type { Piece } from "./markdown/pieces";
-import { parseMarkdown, renderTokenPieces } from "./markdown/pipeline";
+import { parseMarkdown, parseMarkdownInTurns, renderTokenPieces } from "./markdown/pipeline";
 import type { Token } from "./markdown/tokens";
 
 const LONG_DOCUMENT = 150_000;
@@ -19,6 +19,11 @@ export function parseBody(content: string): Token[] {
   return parseMarkdown(splitFrontMatter(content).body);
 }
 
+/** `parseBody`, giving the page turns: see `parseMarkdownInTurns`. */
+export function parseBodyInTurns(content: string, isCurrent: () => boolean) {
+  return parseMarkdownInTurns(splitFrontMatter(content).body, isCurrent);
+}
+
 /** Until the article's images from the disk have loaded, or failed to, for a moment at most. */
 export function imagesSettled(article: HTMLElement): Promise<unknown> {
   const images = [...article.querySelectorAll("img")];
@@ -28,8 +33,6 @@ export function imagesSettled(article: HTMLElement): Promise<unknown> {
 
 /** WebKit takes a noticeable time to lay out more elements than this at once. */
 const SHOWN_AT_ONCE = 20_000;
-/** The page answers at least this often while a document is built. */
-const SLICE_MS = 30;
 /** A document that takes longer is cut short, so that the window shows something within seconds. */
 const LONGEST_BUILD_MS = 8000;
 
@@ -49,15 +52,12 @@ async function assemble(
   isCurrent: () => boolean,
   enough: () => boolean,
 ) {
-  let sliceStart = performance.now();
+  const turns = new Turns();
   while (!enough()) {
     const next = pieces.next();
     if (next.done) return "done";
     into.add(next.value);
-    if (performance.now() - sliceStart < SLICE_MS) continue;
-    await delay(0);
-    if (!isCurrent()) return "stale";
-    sliceStart = performance.now();
+    if (!(await turns.take(isCurrent))) return "stale";
   }
   return "enough";
 }
@@ -97,7 +97,8 @@ export async function buildArticle(
 ): Promise<BuiltArticle | null> {
   const started = performance.now();
   const { data, error, body } = splitFrontMatter(content);
-  const tokens = parseMarkdown(body);
+  const tokens = await parseMarkdownInTurns(body, isCurrent);
+  if (!tokens) return null;
   await resolveImageSources(tokens, root);
   const pieces = await renderTokenPieces(tokens);
   const card = buildFrontMatterCard({ data, error, path, visible: isMetadataShown() });

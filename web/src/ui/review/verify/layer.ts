@@ -6,7 +6,7 @@ import { verifyPaths } from "../../../host/commands";
 import { onDocumentChanged } from "../../../host/events";
 import { getPaneDocument } from "../../../host/store";
 import type { OpenedDocument } from "../../../host/types";
-import { parseBody } from "../../../render/article";
+import { parseBodyInTurns } from "../../../render/article";
 import { onRendered } from "../../panes";
 import { verifyDocument } from "./check";
 import type { VerifyFinding } from "./finding";
@@ -24,12 +24,18 @@ const runs = new Latest();
 const cache = new Map<string, VerifyFinding[]>();
 let bypassCache = false;
 
-async function getFindings({ id, content, root }: OpenedDocument): Promise<VerifyFinding[]> {
+/** Null when a newer run has begun meanwhile. */
+async function getFindings(
+  { id, content, root }: OpenedDocument,
+  isCurrent: () => boolean,
+): Promise<VerifyFinding[] | null> {
   const cached = bypassCache ? undefined : cache.get(id);
+  const tokens = cached ? [] : await parseBodyInTurns(content, isCurrent);
+  // A run given up leaves the cache for the next one to bypass.
+  if (!tokens) return null;
   bypassCache = false;
-  const findings =
-    cached ??
-    (await verifyDocument(parseBody(content), { root: root || null, pathChecker: verifyPaths }));
+  const context = { root: root || null, pathChecker: verifyPaths };
+  const findings = cached ?? (await verifyDocument(tokens, context));
   cache.delete(id);
   cache.set(id, findings);
   for (const stale of [...cache.keys()].slice(0, -MOST_CACHED_DOCUMENTS)) cache.delete(stale);
@@ -60,8 +66,8 @@ function renderVerifyPanel(findings: VerifyFinding[]): void {
 async function rerunVerify(): Promise<void> {
   const isCurrent = runs.begin();
   const document = getPaneDocument("primary");
-  const findings = document && !panel.hidden ? await getFindings(document) : [];
-  if (!isCurrent() || getPaneDocument("primary") !== document) return;
+  const findings = document && !panel.hidden ? await getFindings(document, isCurrent) : [];
+  if (!findings || !isCurrent() || getPaneDocument("primary") !== document) return;
   renderVerifyPanel(findings);
   applyVerifyHighlights(findings);
 }
