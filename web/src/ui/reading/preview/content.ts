@@ -44,6 +44,8 @@ const missingBody = (path: string) => linkBody(titleFromPath(path), stateLine("F
 
 /** Far more than a card shows; the whole of a long file took seconds to build for 60 words. */
 const PREVIEWED_LENGTH = 64 * 1024;
+/** What is read of a file for its card: the head, after front matter of a good length. */
+const PREVIEWED_BYTES = 256 * 1024;
 
 async function documentBody({ path, content }: TextFileContent): Promise<HTMLElement> {
   const tokens = parseMarkdown(headOf(splitFrontMatter(content).body, PREVIEWED_LENGTH));
@@ -64,7 +66,7 @@ export async function linkPreview(href: string, root: string): Promise<HTMLEleme
   if (known) return known;
   if (!path) return remember(missingKey, missingBody(plainTarget(href)));
   try {
-    const file = await readTextFile(path);
+    const file = await readTextFile(path, PREVIEWED_BYTES);
     const key = `${path}:${file.lastModified}`;
     return cache.get(key) ?? remember(key, await documentBody(file));
   } catch {
