@@ -117,6 +117,11 @@ test("installing gives a desktop entry, icons and a launcher that works through 
   expect(desktop.read(entry)).toMatch(/^MimeType=text\/markdown;.*inode\/directory;$/m);
   expect(readdirSync(desktop.path(`${prefix}/share/icons/hicolor`))).toHaveLength(7);
   expect(await desktop.output("ldd", `${prefix}/bin/ondrel`)).not.toMatch(/gtk|glib|webkit/);
+  const env = { ...desktop.env, XDG_DATA_HOME: desktop.path(`${prefix}/share`) };
+  for (const type of ["text/markdown", "inode/directory"])
+    expect(await output("gio", ["mime", type], { env })).toContain(
+      "Recommended applications:\n\tcom.brenmoor.ondrel.desktop\n",
+    );
 
   symlinkSync(desktop.path(`${prefix}/bin/ondrel`), desktop.path("link"));
   const viewer = await Viewer.start(desktop, [], { program: desktop.path("link") });

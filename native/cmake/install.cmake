@@ -19,3 +19,7 @@ install(CODE "
   include(\"${CMAKE_CURRENT_LIST_DIR}/desktop_entry.cmake\")
 ")
 install(FILES "${desktop_entry}" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
+install(CODE "
+  set(ondrel_share_folder \"${CMAKE_INSTALL_DATADIR}\")
+  include(\"${CMAKE_CURRENT_LIST_DIR}/register.cmake\")
+")
