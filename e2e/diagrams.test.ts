@@ -99,8 +99,11 @@ test("math in a diagram's labels is drawn inside its nodes", async ({ desktop, o
       "screen.png",
       "-crop",
       `${Math.round(width - 6)}x${Math.round(height - 6)}+${left}+${top}`,
+      // In grey, as ImageMagick 7 takes no channel after minima where 6 did.
+      "-colorspace",
+      "Gray",
       "-format",
-      "%[fx:minima.intensity]",
+      "%[fx:minima]",
       "info:",
     );
     expect(Number(darkest)).toBeLessThan(0.5);
