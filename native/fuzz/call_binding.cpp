@@ -131,7 +131,8 @@ void check_probe_answer(const std::string& command, const InputJson& arguments,
     if (reply.contains("error")) {
         const auto error = reply.at("error").get<std::string>();
         if (command == "refused" && !wrong) {
-            require(error == arguments.at("reason"), "a command's own error was not passed on");
+            const auto reason = arguments.at("reason").get<std::string>();
+            require(error == reason, "a command's own error was not passed on");
             return;
         }
         // Only reading a payload tells whether it is whole.
