@@ -15,7 +15,7 @@ constexpr std::array<std::string_view, 7> block_types{
 };
 
 bool keeps_block(const docx::Block& block, const InputJson& sent) {
-    if (block_types.at(block.index()) != sent.at("type"))
+    if (sent.at("type") != std::string(block_types.at(block.index())))
         return false;
     if (const auto* heading = std::get_if<docx::Heading>(&block))
         return sent.at("level") == heading->level;
