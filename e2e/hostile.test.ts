@@ -1,7 +1,9 @@
 import { randomUUID } from "node:crypto";
-import { existsSync, symlinkSync, utimesSync, writeFileSync } from "node:fs";
+import { existsSync, readFileSync, symlinkSync, utimesSync, writeFileSync } from "node:fs";
 import { createServer } from "node:http";
+import { setTimeout as pause } from "node:timers/promises";
 import { expect, onTestFinished } from "vitest";
+import type { Desktop } from "./harness/desktop";
 import { fence, paragraphs, png, TOUR } from "./harness/documents";
 import { built, freeAddress, kill, until } from "./harness/system";
 import { test } from "./harness/test";
@@ -178,6 +180,38 @@ test("documents of hard shapes are shown without holding the window", { timeout:
     expect(stall, name).toBeLessThan(20_000);
   }
   await expect.poll(() => viewer.text(".mermaid-error-note")).toMatch(/too large to draw/);
+});
+
+/** The processor time that the window's web processes have had, in seconds. */
+function webProcessSeconds(desktop: Desktop): number {
+  const ticks = desktop.processes(/WebKitWebProcess/).reduce((sum, { pid }) => {
+    const fields = readFileSync(`/proc/${pid}/stat`, "utf8").split(") ")[1]?.split(" ") ?? [];
+    return sum + Number(fields[11]) + Number(fields[12]);
+  }, 0);
+  return ticks / 100;
+}
+
+test("a document opened over one still being parsed ends that parse at once", async ({
+  desktop,
+  open,
+}) => {
+  // Its parse goes on for many seconds, all of them in the parser's worker.
+  const slow = lines(1_000_000, (i) => `[r${i}]: https://example.com/${i}\n`);
+  const viewer = await open({ "a.md": "Start", "slow.md": slow, "small.md": "Small" });
+  const before = webProcessSeconds(desktop);
+  await viewer.evaluate((path) => {
+    window.dispatchEvent(new CustomEvent("cli://open-path", { detail: { kind: "file", path } }));
+  }, desktop.path("slow.md"));
+  await until("the parse to be under way", () => webProcessSeconds(desktop) > before + 1);
+  await viewer.show(desktop.path("small.md"));
+  expect(await viewer.text("article")).toBe("Small");
+  const switched = Date.now();
+  await until("the web process to rest", async () => {
+    const start = webProcessSeconds(desktop);
+    await pause(500);
+    return webProcessSeconds(desktop) - start < 0.15;
+  });
+  expect(Date.now() - switched).toBeLessThan(5000);
 });
 
 test("no call and no file name ends the viewer", async ({ desktop, open }) => {

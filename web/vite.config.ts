@@ -5,8 +5,12 @@ import { lazyKatex } from "./plugins/lazy-katex";
 
 const local = (path: string) => fileURLToPath(new URL(path, import.meta.url));
 
+const plugins = () => [highlightLanguages(), lazyKatex(local("src/render/markdown/math.ts"))];
+
 export default defineConfig({
-  plugins: [highlightLanguages(), lazyKatex(local("src/render/markdown/math.ts"))],
+  plugins: plugins(),
+  // The parser runs in a worker of its own, which loads its languages and math as the page does.
+  worker: { format: "es", plugins },
   test: { testTimeout: 60_000 },
   build: {
     target: "es2022",

@@ -5,7 +5,6 @@ import { assignHeadingIds } from "../src/render/markdown/headings";
 import {
   createParser,
   parseMarkdown,
-  parseMarkdownInTurns,
   renderTokenPieces,
   renderTokens,
 } from "../src/render/markdown/pipeline";
@@ -110,26 +109,4 @@ test("thousands of footnotes are parsed in linear time", { timeout: 10_000 }, ()
   expect(parseMarkdown(text.join("")).filter(({ type }) => type === "footnote_open")).toHaveLength(
     20_000,
   );
-});
-
-describe("parsing with turns for the page", () => {
-  test.each([...DOCUMENTS, ...LONG_DOCUMENTS])("gives the tokens of %s", async (_, text) => {
-    const tokens = await parseMarkdownInTurns(text, () => true);
-    expect(await renderTokens(tokens ?? [])).toBe(await pageHtml(text));
-  });
-
-  // Rich paragraphs, where the inline rules do most of the work.
-  test("lets the page in between, and stops when it is no longer wanted", async () => {
-    const text = lines(3000, (i) => `${"*a* [b](c) `d` https://a.b/ ".repeat(8)}${i}\n\n`);
-    const started = performance.now();
-    let [last, longest] = [started, 0];
-    const ticks = setInterval(() => {
-      [last, longest] = [performance.now(), Math.max(longest, performance.now() - last)];
-    }, 0);
-    const tokens = await parseMarkdownInTurns(text, () => true);
-    clearInterval(ticks);
-    expect(tokens).not.toBeNull();
-    expect(longest).toBeLessThan((performance.now() - started) / 3);
-    expect(await parseMarkdownInTurns(text, () => false)).toBeNull();
-  });
 });

@@ -5,10 +5,12 @@ import type { OpenedDocument } from "../host/types";
 import { Assembler } from "./assemble";
 import { buildFrontMatterCard, isMetadataShown } from "./front-matter/card";
 import { splitFrontMatter } from "./front-matter/split";
-import { resolveImageSources } from "./images";
+import { safeImageSource } from "./images";
 import type { Piece } from "./markdown/pieces";
-import { parseMarkdown, parseMarkdownInTurns, renderTokenPieces } from "./markdown/pipeline";
-import type { Token } from "./markdown/tokens";
+import { parseMarkdown } from "./markdown/pipeline";
+import type { OutlineEntry, Token } from "./markdown/tokens";
+import { WorkerJob } from "./markdown/worker-job";
+import type { Question } from "./markdown/worker-messages";
 
 const LONG_DOCUMENT = 150_000;
 const OPENING_LENGTH = 8000;
@@ -17,11 +19,6 @@ const LONGEST_WAIT_FOR_IMAGES_MS = 100;
 /** The tokens of a document's text, front matter aside. */
 export function parseBody(content: string): Token[] {
   return parseMarkdown(splitFrontMatter(content).body);
-}
-
-/** `parseBody`, giving the page turns: see `parseMarkdownInTurns`. */
-export function parseBodyInTurns(content: string, isCurrent: () => boolean) {
-  return parseMarkdownInTurns(splitFrontMatter(content).body, isCurrent);
 }
 
 /** Until the article's images from the disk have loaded, or failed to, for a moment at most. */
@@ -35,28 +32,59 @@ export function imagesSettled(article: HTMLElement): Promise<unknown> {
 const SHOWN_AT_ONCE = 20_000;
 /** A document that takes longer is cut short, so that the window shows something within seconds. */
 const LONGEST_BUILD_MS = 8000;
+/** How long a cut waits for the worker to say where the rest begins. */
+const LONGEST_WAIT_FOR_REST_MS = 1000;
 
 export interface BuiltArticle {
   article: HTMLElement;
-  tokens: Token[];
+  outline: OutlineEntry[];
   /** Puts in the rest once the article is shown, if anything is left; false if it went stale. */
   rest: (() => Promise<boolean>) | null;
 }
 
-type Pieces = Iterator<Piece>;
+/** What the page answers a render's worker. */
+function answerRender(root: string) {
+  return async (question: Question) => {
+    if (question.kind !== "image-sources") return null;
+    return Promise.all(question.sources.map((source) => safeImageSource(source, root)));
+  };
+}
 
-/** Adds pieces until there are none or `enough` says so, and gives the page a turn now and then. */
+/** The pieces of a render as its worker sends them. */
+class Pieces {
+  #batch: Piece[] = [];
+  #index = 0;
+  #done = false;
+
+  constructor(readonly job: WorkerJob) {}
+
+  /** The next piece, or what ended the wait for it; a failed render throws. */
+  async next(deadline: number): Promise<Piece | "done" | "stale" | "late"> {
+    while (this.#index >= this.#batch.length) {
+      if (this.#done) return "done";
+      const message = await this.job.next(deadline);
+      if (typeof message === "string") return message;
+      if (message.kind === "failed") throw new Error(message.message);
+      this.#done = message.kind === "done";
+      if (message.kind === "pieces") [this.#batch, this.#index] = [message.pieces, 0];
+    }
+    return this.#batch[this.#index++] as Piece;
+  }
+}
+
+/** Adds pieces until there are none, `enough` says so, or the deadline has passed. */
 async function assemble(
   pieces: Pieces,
   into: Assembler,
   isCurrent: () => boolean,
-  enough: () => boolean,
+  { deadline, enough = () => false }: { deadline: number; enough?: () => boolean },
 ) {
   const turns = new Turns();
   while (!enough()) {
-    const next = pieces.next();
-    if (next.done) return "done";
-    into.add(next.value);
+    if (performance.now() >= deadline) return "late";
+    const next = await pieces.next(deadline);
+    if (typeof next === "string") return next;
+    into.add(next);
     if (!(await turns.take(isCurrent))) return "stale";
   }
   return "enough";
@@ -68,23 +96,28 @@ function formatSize(length: number): string {
     : `${(length / 1024 / 1024).toFixed(1)} MB`;
 }
 
+/** The first line of the rest, if the worker says where that begins in good time. */
+async function firstLineOfRest(pieces: Pieces): Promise<number | null> {
+  const deadline = performance.now() + LONGEST_WAIT_FOR_REST_MS;
+  for (let next = await pieces.next(deadline); ; next = await pieces.next(deadline)) {
+    if (typeof next === "string") return null;
+    if (next.kind === "content") return next.line;
+  }
+}
+
 /** Says where the document stops, and how much of it is left out. */
-function cutShortNote(pieces: Pieces, body: string): HTMLElement | null {
-  for (let next = pieces.next(); !next.done; next = pieces.next()) {
-    if (next.value.kind !== "content") continue;
-    const { line } = next.value;
+function cutShortNote(line: number | null, body: string): HTMLElement {
+  let text = "The document is cut short here: the rest is too complex to show.";
+  if (line !== null) {
     let offset = 0;
     for (let count = 0; count < line && offset >= 0; count++)
       offset = body.indexOf("\n", offset) + 1;
     const rest = body.length - Math.max(offset, 0);
-    return el(
-      "p",
-      { class: "od-cut-short", role: "note" },
+    text =
       `The document is cut short here: the rest, from line ${(line + 1).toLocaleString("en")} on, ` +
-        `is too complex to show (${formatSize(rest)} of ${formatSize(body.length)}).`,
-    );
+      `is too complex to show (${formatSize(rest)} of ${formatSize(body.length)}).`;
   }
-  return null;
+  return el("p", { class: "od-cut-short", role: "note" }, text);
 }
 
 /**
@@ -95,32 +128,43 @@ export async function buildArticle(
   { content, root, path }: OpenedDocument,
   isCurrent: () => boolean = () => true,
 ): Promise<BuiltArticle | null> {
-  const started = performance.now();
+  const deadline = performance.now() + LONGEST_BUILD_MS;
   const { data, error, body } = splitFrontMatter(content);
-  const tokens = await parseMarkdownInTurns(body, isCurrent);
-  if (!tokens) return null;
-  await resolveImageSources(tokens, root);
-  const pieces = await renderTokenPieces(tokens);
+  const job = new WorkerJob({ kind: "render", text: body }, answerRender(root), isCurrent);
+  const parsed = await job.next(deadline);
+  if (parsed === "stale") return null;
+  if (parsed === "late") {
+    job.finish();
+    throw new Error(`This document is too complex to show (${formatSize(body.length)}).`);
+  }
+  if (parsed.kind !== "parsed") throw new Error(parsed.kind === "failed" ? parsed.message : "");
+  const pieces = new Pieces(job);
   const card = buildFrontMatterCard({ data, error, path, visible: isMetadataShown() });
   const article = el("article", { class: "markdown-body" }, card);
   const assembler = new Assembler(article);
-  const opening = await assemble(
-    pieces,
-    assembler,
-    isCurrent,
-    () => assembler.elements >= SHOWN_AT_ONCE,
-  );
-  if (opening === "stale") return null;
+  const enough = () => assembler.elements >= SHOWN_AT_ONCE;
+  const fill = (options: Parameters<typeof assemble>[3]) =>
+    assemble(pieces, assembler, isCurrent, options).catch((failure: unknown) => {
+      job.finish();
+      throw failure;
+    });
+  // The worker is let go once nothing more is wanted of it, however that came about.
+  const finished = async (filled: string) => {
+    try {
+      if (filled === "stale") return false;
+      if (filled === "done") return true;
+      article.append(cutShortNote(await firstLineOfRest(pieces), body));
+      return true;
+    } finally {
+      job.finish();
+    }
+  };
+  const opening = await fill({ deadline, enough });
+  if (opening !== "enough" && !(await finished(opening))) return null;
   // With their sizes known, the first layout is the last, and a reload doesn't flicker.
   await imagesSettled(article);
-  const rest = async () => {
-    const tooLong = () => performance.now() - started > LONGEST_BUILD_MS;
-    const filled = await assemble(pieces, assembler, isCurrent, tooLong);
-    const note = filled === "enough" && cutShortNote(pieces, body);
-    if (note) article.append(note);
-    return filled !== "stale";
-  };
-  return { article, tokens, rest: opening === "done" ? null : rest };
+  const rest = async () => finished(await fill({ deadline }));
+  return { article, outline: parsed.outline, rest: opening === "enough" ? rest : null };
 }
 
 /** The first screenful or so of a long text, in whole blocks. Nothing for a short one. */

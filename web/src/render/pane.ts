@@ -118,7 +118,7 @@ async function renderDocument(
   if (!isCurrent()) return;
   const built = await buildArticle(document, isCurrent);
   if (!built) return;
-  const { article, tokens, rest } = built;
+  const { article, outline, rest } = built;
   const pane = paneNameOf(record.container);
   const drawDiagrams = () => renderDiagrams(article, pane, document.root, isCurrent);
   const diagrams = rest ? null : drawDiagrams();
@@ -129,7 +129,7 @@ async function renderDocument(
 
   if (stored) forgetStoredRendering();
   record.scroll.aim(record.scroll.position);
-  show(record, article, buildOutline(tokens));
+  show(record, article, buildOutline(outline));
   record.scroll.hold(article);
   // A long document goes on growing in the page, where it is laid out a piece at a time.
   if (rest && !(await rest())) return;

@@ -1,9 +1,7 @@
 import math from "@vscode/markdown-it-katex";
 import MarkdownIt from "markdown-it";
-import type StateCore from "markdown-it/lib/rules_core/state_core.mjs";
 import footnotes from "markdown-it-footnote";
 import taskLists from "markdown-it-task-lists";
-import { Turns } from "../../base/timer";
 import { callouts } from "./callouts";
 import { diagramFences } from "./diagram-fences";
 import { fileLinks } from "./file-links";
@@ -45,47 +43,6 @@ export function parseMarkdown(text = ""): Token[] {
   const tokens = md.parse(text, {});
   assignHeadingIds(tokens);
   return tokens;
-}
-
-/** The core rules that work on each inline token alone, so that a stretch of them can go at once. */
-const INLINE_RULES = new Set(["inline", "linkify", "replacements", "smartquotes", "text_join"]);
-/** How many tokens such a rule is given at a time. */
-const STRETCH = 512;
-
-interface CoreRule {
-  name: string;
-  enabled: boolean;
-  fn: (state: StateCore) => void;
-}
-
-// The parser names its rules only in this field, which its types leave out.
-const coreRules = (md.core.ruler as unknown as { __rules__: CoreRule[] }).__rules__.filter(
-  ({ enabled }) => enabled,
-);
-
-/**
- * The tokens that `parseMarkdown` gives, with turns for the page between stretches of the work;
- * null as soon as `isCurrent` says that they are no longer wanted.
- */
-export async function parseMarkdownInTurns(
-  text: string,
-  isCurrent: () => boolean,
-): Promise<Token[] | null> {
-  const state = new md.core.State(text, md, {});
-  const turns = new Turns();
-  for (const { name, fn } of coreRules) {
-    if (!INLINE_RULES.has(name)) fn(state);
-    else {
-      const { tokens } = state;
-      for (let start = 0; start < tokens.length; start += STRETCH) {
-        fn(Object.assign(Object.create(state), { tokens: tokens.slice(start, start + STRETCH) }));
-        if (!(await turns.take(isCurrent))) return null;
-      }
-    }
-    if (!(await turns.take(isCurrent))) return null;
-  }
-  assignHeadingIds(state.tokens);
-  return state.tokens;
 }
 
 /** Loads what the tokens need. What fails to load is shown plainly, or as an error in its place. */

@@ -36,3 +36,18 @@ export function headingsOf(tokens: Token[]): Heading[] {
   }
   return headings;
 }
+
+/** A heading as the outline lists it. */
+export interface OutlineEntry {
+  level: number;
+  id: string;
+  text: string;
+}
+
+/** The headings that have ids, which are those that the outline can lead to. */
+export function outlineEntries(tokens: Token[]): OutlineEntry[] {
+  return headingsOf(tokens).flatMap(({ token, level, text }) => {
+    const id = token.attrGet("id");
+    return id ? { level, id, text } : [];
+  });
+}

@@ -6,9 +6,9 @@ import { verifyPaths } from "../../../host/commands";
 import { onDocumentChanged } from "../../../host/events";
 import { getPaneDocument } from "../../../host/store";
 import type { OpenedDocument } from "../../../host/types";
-import { parseBodyInTurns } from "../../../render/article";
+import { splitFrontMatter } from "../../../render/front-matter/split";
+import { WorkerJob } from "../../../render/markdown/worker-job";
 import { onRendered } from "../../panes";
-import { verifyDocument } from "./check";
 import type { VerifyFinding } from "./finding";
 import { applyVerifyHighlights, jumpToFinding } from "./marks";
 
@@ -24,20 +24,37 @@ const runs = new Latest();
 const cache = new Map<string, VerifyFinding[]>();
 let bypassCache = false;
 
-/** Null when a newer run has begun meanwhile. */
-async function getFindings(
-  { id, content, root }: OpenedDocument,
+/** The findings that the parser's worker makes of the document; null once they aren't wanted. */
+async function findingsOf(
+  { content, root }: OpenedDocument,
   isCurrent: () => boolean,
 ): Promise<VerifyFinding[] | null> {
-  const cached = bypassCache ? undefined : cache.get(id);
-  const tokens = cached ? [] : await parseBodyInTurns(content, isCurrent);
+  const text = splitFrontMatter(content).body;
+  const job = new WorkerJob(
+    { kind: "verify", text, root: root || null },
+    async (question) =>
+      question.kind === "paths" ? verifyPaths(question.root, question.candidates) : null,
+    isCurrent,
+  );
+  const message = await job.next();
+  job.finish();
+  if (message === "stale" || message === "late") return null;
+  if (message.kind === "failed") throw new Error(message.message);
+  return message.kind === "done" ? (message.findings ?? []) : null;
+}
+
+/** Null when a newer run has begun meanwhile. */
+async function getFindings(
+  document: OpenedDocument,
+  isCurrent: () => boolean,
+): Promise<VerifyFinding[] | null> {
+  const cached = bypassCache ? undefined : cache.get(document.id);
+  const findings = cached ?? (await findingsOf(document, isCurrent));
   // A run given up leaves the cache for the next one to bypass.
-  if (!tokens) return null;
+  if (!findings) return null;
   bypassCache = false;
-  const context = { root: root || null, pathChecker: verifyPaths };
-  const findings = cached ?? (await verifyDocument(tokens, context));
-  cache.delete(id);
-  cache.set(id, findings);
+  cache.delete(document.id);
+  cache.set(document.id, findings);
   for (const stale of [...cache.keys()].slice(0, -MOST_CACHED_DOCUMENTS)) cache.delete(stale);
   return findings;
 }

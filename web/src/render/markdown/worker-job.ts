@@ -1,0 +1,111 @@
+// Parsing, highlighting and typesetting run in a worker, so that whatever a document's shape, the
+// page's thread only sanitises and inserts what comes back. A job that is no longer wanted ends
+// with its worker, wherever the work has got to.
+
+import type { FromWorker, Question, ToWorker } from "./worker-messages";
+
+export type Job = Exclude<ToWorker, { kind: "answer" }>;
+
+/** How the page answers the worker's questions. */
+export type Answers = (question: Question) => Promise<unknown>;
+
+/** How often a job looks whether it is still wanted. */
+const WATCH_MS = 50;
+/** A worker that has held a text longer than this is let go: its memory goes with it. */
+const KEPT_AFTER_LENGTH = 1024 * 1024;
+
+const startWorker = () => new Worker(new URL("./worker.ts", import.meta.url), { type: "module" });
+
+/** One worker waits with its libraries loaded, so that the next job needn't start one. */
+let idle: Worker | null = null;
+
+/** Starts the waiting worker early, so that its libraries load while the page starts. */
+export function warmUpWorker(): void {
+  idle ??= startWorker();
+}
+
+/**
+ * A piece of work in a worker of its own. Its messages are read with `next`, and it ends when
+ * `finish` is called or when it is found to be no longer current.
+ */
+export class WorkerJob {
+  readonly #worker: Worker;
+  readonly #messages: FromWorker[] = [];
+  /** Only a worker that has held a short text waits for the next job. */
+  readonly #reusable: boolean;
+  /** Looks now and then whether the job is still wanted, even while nobody waits on it. */
+  readonly #watch: ReturnType<typeof setInterval>;
+  #wake: (() => void) | null = null;
+  #done = false;
+  #ended = false;
+
+  constructor(
+    request: Job,
+    answers: Answers,
+    private readonly isCurrent: () => boolean,
+  ) {
+    this.#worker = idle ?? startWorker();
+    idle = null;
+    this.#worker.onmessage = ({ data }: MessageEvent<FromWorker>) => {
+      if (data.kind === "question") void this.#answer(answers, data.question);
+      else this.#receive(data);
+    };
+    this.#worker.onerror = (event) => {
+      event.preventDefault();
+      this.#receive({ kind: "failed", message: event.message || "The parser failed to start." });
+    };
+    this.#worker.postMessage(request);
+    this.#reusable = request.text.length <= KEPT_AFTER_LENGTH;
+    this.#watch = setInterval(() => {
+      if (!isCurrent()) this.finish();
+    }, WATCH_MS);
+  }
+
+  async #answer(answers: Answers, question: Question): Promise<void> {
+    const value = await answers(question).catch(() => null);
+    if (!this.#ended) this.#worker.postMessage({ kind: "answer", value } satisfies ToWorker);
+  }
+
+  #receive(message: FromWorker): void {
+    this.#done ||= message.kind === "done";
+    this.#messages.push(message);
+    this.#wake?.();
+  }
+
+  /**
+   * The next message; "stale" once the job has ended or is no longer current, and "late" once
+   * `deadline` (a `performance.now()` time) has passed, which doesn't end it.
+   */
+  async next(deadline = Number.POSITIVE_INFINITY): Promise<FromWorker | "stale" | "late"> {
+    for (;;) {
+      const message = this.#ended ? undefined : this.#messages.shift();
+      if (message?.kind === "failed") this.finish();
+      if (message) return message;
+      if (this.#ended || !this.isCurrent()) {
+        this.finish();
+        return "stale";
+      }
+      const left = deadline - performance.now();
+      if (left <= 0) return "late";
+      let timer: ReturnType<typeof setTimeout> | undefined;
+      await new Promise<void>((resolve) => {
+        this.#wake = resolve;
+        if (left < Number.POSITIVE_INFINITY) timer = setTimeout(resolve, left);
+      });
+      clearTimeout(timer);
+    }
+  }
+
+  /** Ends the job. A worker that finished its work may take the next one. */
+  finish(): void {
+    if (this.#ended) return;
+    this.#ended = true;
+    clearInterval(this.#watch);
+    this.#wake?.();
+    if (this.#done && this.#reusable && !idle) {
+      this.#worker.onmessage = null;
+      this.#worker.onerror = null;
+      idle = this.#worker;
+    } else this.#worker.terminate();
+  }
+}

@@ -1,0 +1,23 @@
+// What the page and the parser's worker say to each other: see `WorkerJob`.
+
+import type { VerifyFinding } from "../../ui/review/verify/finding";
+import type { Piece } from "./pieces";
+import type { OutlineEntry } from "./tokens";
+
+/** A job takes a worker of its own; the worker's questions come one at a time. */
+export type ToWorker =
+  | { kind: "render"; text: string }
+  | { kind: "verify"; text: string; root: string | null }
+  | { kind: "answer"; value: unknown };
+
+/** What only the page can find out: which images may be shown, which paths exist. */
+export type Question =
+  | { kind: "image-sources"; sources: string[] }
+  | { kind: "paths"; root: string; candidates: string[] };
+
+export type FromWorker =
+  | { kind: "question"; question: Question }
+  | { kind: "parsed"; outline: OutlineEntry[] }
+  | { kind: "pieces"; pieces: Piece[] }
+  | { kind: "done"; findings?: VerifyFinding[] }
+  | { kind: "failed"; message: string };
