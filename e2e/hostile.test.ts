@@ -166,6 +166,7 @@ const HARD_SHAPES = {
   "list.md": lines(100_000, (i) => `- item ${i}\n`),
   "table.md": `| a | b |\n|-|-|\n${lines(20_000, (i) => `| ${i} | **b** |\n`)}`,
   "marks.md": `a${"\u0301".repeat(150_000)}\n`,
+  "code-spans.md": "`a ".repeat(200_000),
   "gantt.md": fence("mermaid", "gantt\nexcludes weekends\nA :a1, 2020-01-01, 3650000d"),
 };
 

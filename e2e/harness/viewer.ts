@@ -170,17 +170,30 @@ export class Viewer {
   }
 
   /** The texts that a named highlight covers. */
+  /**
+   * The text that each of the named highlight's ranges marks. Ranges over whole texts that follow
+   * each other with nothing between count as one, as an element's contents are marked.
+   */
   highlighted(name: string): Promise<string[]> {
-    return this.evaluate(
-      (key) =>
-        Array.from(CSS.highlights.get(key) ?? [], (covered) => {
-          const range = new Range();
-          range.setStart(covered.startContainer, covered.startOffset);
-          range.setEnd(covered.endContainer, covered.endOffset);
-          return range.toString().trim();
-        }),
-      name,
-    );
+    return this.evaluate((key) => {
+      const texts: string[] = [];
+      let previous: AbstractRange | undefined;
+      const isWhole = ({ startContainer, startOffset, endOffset }: AbstractRange) =>
+        startContainer instanceof Text && startOffset === 0 && endOffset === startContainer.length;
+      for (const covered of CSS.highlights.get(key) ?? []) {
+        const range = new Range();
+        range.setStart(covered.startContainer, covered.startOffset);
+        range.setEnd(covered.endContainer, covered.endOffset);
+        const between = new Range();
+        if (previous) between.setStart(previous.endContainer, previous.endOffset);
+        between.setEnd(covered.startContainer, covered.startOffset);
+        const joins = previous && isWhole(previous) && isWhole(covered) && !between.toString();
+        if (joins) texts.push(`${texts.pop()}${range}`);
+        else texts.push(range.toString());
+        previous = covered;
+      }
+      return texts.map((text) => text.trim());
+    }, name);
   }
 
   /** Sends the host any text, as the page's bridge would, and returns the parsed reply. */

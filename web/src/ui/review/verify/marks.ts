@@ -26,13 +26,22 @@ function targetIn(block: HTMLElement, { rule, value }: VerifyFinding): HTMLEleme
   return [...block.querySelectorAll("code")].find((code) => code.textContent === value) ?? block;
 }
 
-function contentsOf(element: Element): StaticRangeInit {
-  return {
-    startContainer: element,
-    startOffset: 0,
-    endContainer: element,
-    endOffset: element.childNodes.length,
-  };
+/**
+ * A range for each piece of text in the element, which together cover its contents. WebKit took
+ * most of a minute to paint one range over a paragraph of many thousand elements.
+ */
+function textRangesOf(element: Element): StaticRangeInit[] {
+  const walker = document.createTreeWalker(element, NodeFilter.SHOW_TEXT);
+  const ranges: StaticRangeInit[] = [];
+  for (let text = walker.nextNode() as Text | null; text; text = walker.nextNode() as Text | null) {
+    ranges.push({
+      startContainer: text,
+      startOffset: 0,
+      endContainer: text,
+      endOffset: text.length,
+    });
+  }
+  return ranges;
 }
 
 /** A block shows only the most severe of its findings, so that marks don't pile up. */
@@ -49,7 +58,7 @@ export function applyVerifyHighlights(findings: VerifyFinding[]): void {
       const target = targetIn(block, finding);
       if (target !== block || worst.get(block) === severity) targets.add(target);
     }
-    const ranges = markable.filter((element) => targets.has(element)).map(contentsOf);
+    const ranges = markable.filter((element) => targets.has(element)).flatMap(textRangesOf);
     setHighlight(`verify-${severity}`, ranges);
   }
 }
