@@ -76,7 +76,18 @@ function wrapTextBesideBlocks(article: Element): void {
   }
 }
 
+/**
+ * Ranges in an article that another has replaced mark nothing, and are let go: finding their
+ * places in a tree that isn't shown took minutes in a long paragraph.
+ */
+function dropReplaced(): void {
+  for (const [name, { ranges }] of paintings) {
+    if (ranges[0] && !ranges[0].startContainer.isConnected) setHighlight(name, []);
+  }
+}
+
 function followScrolling(): void {
+  dropReplaced();
   for (const [name, { ranges, from, to }] of paintings) {
     const lacksAbove = from > 0 && countAbove(ranges, -0.5) < from;
     const lacksBelow = to < ranges.length && countAbove(ranges, 1.5) > to;
@@ -86,6 +97,7 @@ function followScrolling(): void {
 
 /** WebKit never paints a range that was folded away when it was added. */
 function followLayout(): void {
+  dropReplaced();
   for (const [name, { ranges }] of paintings) setHighlight(name, ranges);
 }
 
