@@ -200,6 +200,22 @@ test("code and heading links are copied", async ({ desktop, open }) => {
   await expect.poll(() => viewer.text(".copy-code-button")).toBe("Copy");
 });
 
+test("long code, which comes in slices, is copied whole by its button and by a selection", async ({
+  desktop,
+  open,
+}) => {
+  const code = Array.from({ length: 5000 }, (_, i) => `let value${i} = "s${i}"; // ${i}\n`).join(
+    "",
+  );
+  const viewer = await open({ "a.md": `\`\`\`js\n${code}\`\`\`\n` });
+  await viewer.click(".copy-code-button");
+  await expect.poll(() => viewer.text(".copy-code-button")).toBe("✓ Copied");
+  expect(await desktop.clipboard()).toBe(code);
+  await viewer.on("pre code", (element) => getSelection()?.selectAllChildren(element));
+  await desktop.press("ctrl+c");
+  await expect.poll(async () => (await desktop.clipboard()).trimEnd()).toBe(code.trimEnd());
+});
+
 test("the lightbox walks the images without wrapping round", async ({ desktop, open }) => {
   const viewer = await open({
     "a.md": "[![one](a.png)](b.md) ![two](a.png)",

@@ -46,7 +46,7 @@ export const RENDERED: [string, string, string][] = [
   [
     "a long code block",
     fence("cpp", CODE),
-    "e112429560f2ae1f5cfec6fd2f815791e4ed7ebc110974f4c2059ca5a8503dcb",
+    "d9dacfccf5a976b65544d567d9302be59dc3b8d3acf73dd2ea41d56feaab50dd",
   ],
   [
     "a long callout",

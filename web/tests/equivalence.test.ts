@@ -68,6 +68,13 @@ const LONG_DOCUMENTS: [string, string][] = [
   ["prose", generateDocument(300_000)],
 ];
 
+/** Long code comes in the page's wrapper, each slice in a block: without them, it is the whole. */
+const unwrapped = (html: string) =>
+  html
+    .replace(/^<span class="code-slice"><span>([\s\S]*)<\/span><\/span>$/, "$1")
+    .replace(/^<div class="code-block-wrap">/, "")
+    .replace(/^(<\/code><\/pre>\n)<\/div>\n$/, "$1");
+
 /** The pieces put back together as text, which must be the HTML of the whole. */
 async function joinedPieces(text: string) {
   const closes: string[] = [];
@@ -79,10 +86,10 @@ async function joinedPieces(text: string) {
     next = pieces.next()
   ) {
     const piece = next.value;
-    if (piece.kind === "content") html += piece.html;
+    if (piece.kind === "content") html += unwrapped(piece.html);
     else if (piece.kind === "open") {
-      html += piece.open;
-      closes.push(piece.close);
+      html += unwrapped(piece.open);
+      closes.push(unwrapped(piece.close));
       containers++;
     } else html += closes.pop();
   }

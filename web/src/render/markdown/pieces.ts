@@ -48,6 +48,8 @@ function* groupEnds(tokens: Token[], start: number, end: number): Generator<numb
 }
 
 const CODE_CLOSE = "</code></pre>\n";
+const WRAP_OPEN = '<div class="code-block-wrap">';
+const WRAP_CLOSE = "</div>\n";
 
 /** Code this long comes in slices, each highlighted on its own: see `highlightSlices`. */
 const LONG_CODE = 2 * PIECE_LENGTH;
@@ -55,12 +57,18 @@ const LONG_CODE = 2 * PIECE_LENGTH;
 const isLongCode = (token: Token | undefined): token is Token =>
   (token?.type === "fence" || token?.type === "code_block") && token.content.length > LONG_CODE;
 
-/** A code block as a container whose content comes a slice of its code at a time. */
+/**
+ * A code block as a container whose content comes a slice of its code at a time. WebKit laid out
+ * all the lines of one block again each time some were added, so each slice is a block of its own,
+ * laid out as the lines of the whole would be. The block comes in the wrapper that the page puts
+ * around code: putting it in one afterwards made WebKit lay the whole block out again.
+ */
 function* codeBlock(open: string, code: string, name: string, firstLine: number) {
-  yield { kind: "open", open, close: CODE_CLOSE } satisfies Piece;
+  yield { kind: "open", open: WRAP_OPEN + open, close: CODE_CLOSE + WRAP_CLOSE } satisfies Piece;
   let line = firstLine;
   for (const html of highlightSlices(code, name)) {
-    yield { kind: "content", html, line } satisfies Piece;
+    const slice = `<span class="code-slice"><span>${html}</span></span>`;
+    yield { kind: "content", html: slice, line } satisfies Piece;
     line += html.split("\n").length - 1;
   }
   yield { kind: "close" } satisfies Piece;

@@ -16,14 +16,22 @@ function setLook(button: HTMLElement, look: keyof typeof LOOKS): void {
   button.classList.toggle("copied", look === "copied");
 }
 
+function copyButton(): HTMLElement {
+  const button = el("button", { type: "button", class: "copy-code-button" });
+  setLook(button, "ready");
+  return button;
+}
+
+/** Long code comes in its wrapper already, which only lacks the button. */
 function wrapCodeBlocks(): void {
-  const selector = ".markdown-body pre:not(.code-block-wrap > pre)";
-  for (const block of paneContainer("primary").querySelectorAll(selector)) {
-    const button = el("button", { type: "button", class: "copy-code-button" });
-    setLook(button, "ready");
+  const pane = paneContainer("primary");
+  for (const block of pane.querySelectorAll(".markdown-body pre:not(.code-block-wrap > pre)")) {
     const wrapper = el("div", { class: "code-block-wrap" });
     block.replaceWith(wrapper);
-    wrapper.append(block, button);
+    wrapper.append(block, copyButton());
+  }
+  for (const wrapper of pane.querySelectorAll(".code-block-wrap:not(:has(> .copy-code-button))")) {
+    wrapper.append(copyButton());
   }
 }
 
