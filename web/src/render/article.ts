@@ -28,8 +28,8 @@ export function imagesSettled(article: HTMLElement): Promise<unknown> {
   return Promise.race([Promise.all(local.map(imageSettled)), delay(LONGEST_WAIT_FOR_IMAGES_MS)]);
 }
 
-/** WebKit takes a noticeable time to lay out more elements than this at once. */
-const SHOWN_AT_ONCE = 20_000;
+/** Laying out more elements than this at once held the page for half a second or more. */
+const SHOWN_AT_ONCE = 5000;
 /** A document that takes longer is cut short, so that the window shows something within seconds. */
 const LONGEST_BUILD_MS = 8000;
 /** How long a cut waits for the worker to say where the rest begins. */
