@@ -1,7 +1,6 @@
 import { onDocumentChanged, onMenuAction } from "../host/events";
 import { getActiveDocument, getState, PANE_NAMES, subscribe } from "../host/store";
 import { NAVIGATE_EVENT } from "../render/link-clicks";
-import { warmUpWorker } from "../render/markdown/worker-job";
 import { initAboutDialog } from "./about";
 import { runMenuAction } from "./actions";
 import { navigateInternalLink, reloadChangedDocument } from "./documents";
@@ -55,7 +54,6 @@ function connectEvents(): void {
  * document comes last, so that every one of them sees it.
  */
 const START_UP: (() => unknown)[] = [
-  warmUpWorker,
   initTheme,
   initView,
   initPaneFocus,

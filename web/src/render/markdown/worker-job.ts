@@ -2,9 +2,10 @@
 // page's thread only sanitises and inserts what comes back. A job that is no longer wanted ends
 // with its worker, wherever the work has got to.
 
+import { type Job, runJob } from "./jobs";
 import type { FromWorker, Question, ToWorker } from "./worker-messages";
 
-export type Job = Exclude<ToWorker, { kind: "answer" }>;
+export type { Job };
 
 /** How the page answers the worker's questions. */
 export type Answers = (question: Question) => Promise<unknown>;
@@ -13,23 +14,20 @@ export type Answers = (question: Question) => Promise<unknown>;
 const WATCH_MS = 50;
 /** A worker that has held a text longer than this is let go: its memory goes with it. */
 const KEPT_AFTER_LENGTH = 1024 * 1024;
+/** A text this short takes less time in the page than a worker would take to begin on it. */
+const IN_PAGE_LENGTH = 64 * 1024;
 
 const startWorker = () => new Worker(new URL("./worker.ts", import.meta.url), { type: "module" });
 
-/** One worker waits with its libraries loaded, so that the next job needn't start one. */
+/** A worker that has done its job waits with its libraries loaded, for the next one. */
 let idle: Worker | null = null;
 
-/** Starts the waiting worker early, so that its libraries load while the page starts. */
-export function warmUpWorker(): void {
-  idle ??= startWorker();
-}
-
 /**
- * A piece of work in a worker of its own. Its messages are read with `next`, and it ends when
- * `finish` is called or when it is found to be no longer current.
+ * A piece of work in a worker of its own, or in the page for a short text. Its messages are read
+ * with `next`, and it ends when `finish` is called or when it is found to be no longer current.
  */
 export class WorkerJob {
-  readonly #worker: Worker;
+  readonly #worker: Worker | null;
   readonly #messages: FromWorker[] = [];
   /** Only a worker that has held a short text waits for the next job. */
   readonly #reusable: boolean;
@@ -44,26 +42,36 @@ export class WorkerJob {
     answers: Answers,
     private readonly isCurrent: () => boolean,
   ) {
-    this.#worker = idle ?? startWorker();
-    idle = null;
-    this.#worker.onmessage = ({ data }: MessageEvent<FromWorker>) => {
-      if (data.kind === "question") void this.#answer(answers, data.question);
-      else this.#receive(data);
-    };
-    this.#worker.onerror = (event) => {
-      event.preventDefault();
-      this.#receive({ kind: "failed", message: event.message || "The parser failed to start." });
-    };
-    this.#worker.postMessage(request);
     this.#reusable = request.text.length <= KEPT_AFTER_LENGTH;
+    this.#worker = request.text.length <= IN_PAGE_LENGTH ? null : this.#hire(request, answers);
+    if (!this.#worker) {
+      const ask = (question: Question) => answers(question).catch(() => null);
+      const channel = { post: (message: FromWorker) => this.#receive(message), ask };
+      queueMicrotask(() => void runJob(request, channel));
+    }
     this.#watch = setInterval(() => {
       if (!isCurrent()) this.finish();
     }, WATCH_MS);
   }
 
-  async #answer(answers: Answers, question: Question): Promise<void> {
+  #hire(request: Job, answers: Answers): Worker {
+    const worker = idle ?? startWorker();
+    idle = null;
+    worker.onmessage = ({ data }: MessageEvent<FromWorker>) => {
+      if (data.kind === "question") void this.#answer(worker, answers, data.question);
+      else this.#receive(data);
+    };
+    worker.onerror = (event) => {
+      event.preventDefault();
+      this.#receive({ kind: "failed", message: event.message || "The parser failed to start." });
+    };
+    worker.postMessage(request);
+    return worker;
+  }
+
+  async #answer(worker: Worker, answers: Answers, question: Question): Promise<void> {
     const value = await answers(question).catch(() => null);
-    if (!this.#ended) this.#worker.postMessage({ kind: "answer", value } satisfies ToWorker);
+    if (!this.#ended) worker.postMessage({ kind: "answer", value } satisfies ToWorker);
   }
 
   #receive(message: FromWorker): void {
@@ -102,10 +110,12 @@ export class WorkerJob {
     this.#ended = true;
     clearInterval(this.#watch);
     this.#wake?.();
+    const worker = this.#worker;
+    if (!worker) return;
     if (this.#done && this.#reusable && !idle) {
-      this.#worker.onmessage = null;
-      this.#worker.onerror = null;
-      idle = this.#worker;
-    } else this.#worker.terminate();
+      worker.onmessage = null;
+      worker.onerror = null;
+      idle = worker;
+    } else worker.terminate();
   }
 }

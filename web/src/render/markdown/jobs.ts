@@ -1,0 +1,71 @@
+// The work that a `WorkerJob` does: parsing, highlighting and typesetting, and verifying. It runs
+// in the parser's worker, or for a short text in the page, and asks the page what only the page
+// can find out.
+
+import { verifyDocument } from "../../ui/review/verify/check";
+import type { Piece } from "./pieces";
+import { parseMarkdown, renderTokenPieces } from "./pipeline";
+import { forEachToken, outlineEntries, type Token } from "./tokens";
+import type { FromWorker, Question, ToWorker } from "./worker-messages";
+
+export type Job = Exclude<ToWorker, { kind: "answer" }>;
+
+/** How a job reports, and how it asks the page; the answer comes back through `ask`. */
+export interface Channel {
+  post(message: FromWorker): void;
+  ask(question: Question): Promise<unknown>;
+}
+
+async function resolveImages(tokens: Token[], { ask }: Channel): Promise<void> {
+  const images: Token[] = [];
+  forEachToken(tokens, (token) => {
+    if (token.type === "image") images.push(token);
+  });
+  if (images.length === 0) return;
+  const sources = images.map((image) => image.attrGet("src") ?? "");
+  const safe = (await ask({ kind: "image-sources", sources })) as string[];
+  for (const [index, image] of images.entries()) image.attrSet("src", safe[index] ?? "");
+}
+
+/** Pieces go over in batches of about this much work, which the page takes in one turn or a few. */
+const BATCH_MS = 20;
+
+async function render(text: string, channel: Channel): Promise<void> {
+  const { post } = channel;
+  const tokens = parseMarkdown(text);
+  post({ kind: "parsed", outline: outlineEntries(tokens) });
+  await resolveImages(tokens, channel);
+  const pieces = await renderTokenPieces(tokens);
+  let batch: Piece[] = [];
+  let started = performance.now();
+  for (let next = pieces.next(); !next.done; next = pieces.next()) {
+    batch.push(next.value);
+    if (performance.now() - started >= BATCH_MS) {
+      post({ kind: "pieces", pieces: batch });
+      batch = [];
+      started = performance.now();
+    }
+  }
+  post({ kind: "pieces", pieces: batch });
+  post({ kind: "done" });
+}
+
+async function verify(text: string, root: string | null, { post, ask }: Channel): Promise<void> {
+  const pathChecker = (root: string, candidates: string[]) =>
+    ask({ kind: "paths", root, candidates }).then((exists) => {
+      if (!exists) throw new Error("The paths could not be checked.");
+      return exists as Record<string, boolean>;
+    });
+  const findings = await verifyDocument(parseMarkdown(text), { root, pathChecker });
+  post({ kind: "done", findings });
+}
+
+/** Does the job; a failure is reported, never thrown. */
+export async function runJob(job: Job, channel: Channel): Promise<void> {
+  try {
+    if (job.kind === "render") await render(job.text, channel);
+    else await verify(job.text, job.root, channel);
+  } catch (error) {
+    channel.post({ kind: "failed", message: String(error) });
+  }
+}
