@@ -76,6 +76,8 @@ export class WorkerJob {
 
   #receive(message: FromWorker): void {
     this.#done ||= message.kind === "done";
+    // What the worker made is all in its messages: a worker that isn't kept needn't wait with it.
+    if (this.#done && !this.#reusable) this.#worker?.terminate();
     this.#messages.push(message);
     this.#wake?.();
   }
