@@ -1,6 +1,6 @@
 import { toAssetUrl } from "../host/bridge";
 import { resolveTarget } from "./links";
-import { forEachToken, type Token } from "./markdown/tokens";
+import { imagesIn, type Token } from "./markdown/tokens";
 
 /** Sources that can't be a way to the host's asset URLs. */
 function isRemoteOrInline(source: string): boolean {
@@ -18,12 +18,8 @@ export async function safeImageSource(source: string, root: string): Promise<str
 }
 
 export async function resolveImageSources(tokens: Token[], root: string): Promise<void> {
-  const images: Token[] = [];
-  forEachToken(tokens, (token) => {
-    if (token.type === "image") images.push(token);
-  });
   await Promise.all(
-    images.map(async (image) =>
+    imagesIn(tokens).map(async (image) =>
       image.attrSet("src", await safeImageSource(image.attrGet("src") ?? "", root)),
     ),
   );

@@ -5,7 +5,7 @@
 import { verifyDocument } from "../../ui/review/verify/check";
 import type { Piece } from "./pieces";
 import { parseMarkdown, renderTokenPieces } from "./pipeline";
-import { forEachToken, outlineEntries, type Token } from "./tokens";
+import { imagesIn, outlineEntries, type Token } from "./tokens";
 import type { FromWorker, Question, ToWorker } from "./worker-messages";
 
 export type Job = Exclude<ToWorker, { kind: "answer" }>;
@@ -17,10 +17,7 @@ export interface Channel {
 }
 
 async function resolveImages(tokens: Token[], { ask }: Channel): Promise<void> {
-  const images: Token[] = [];
-  forEachToken(tokens, (token) => {
-    if (token.type === "image") images.push(token);
-  });
+  const images = imagesIn(tokens);
   if (images.length === 0) return;
   const sources = images.map((image) => image.attrGet("src") ?? "");
   const safe = (await ask({ kind: "image-sources", sources })) as string[];

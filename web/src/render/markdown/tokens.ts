@@ -10,6 +10,15 @@ export function forEachToken(tokens: Token[], visit: (token: Token) => void): vo
   }
 }
 
+/** The image tokens, those inside inline tokens and image descriptions included. */
+export function imagesIn(tokens: Token[]): Token[] {
+  const images: Token[] = [];
+  forEachToken(tokens, (token) => {
+    if (token.type === "image") images.push(token);
+  });
+  return images;
+}
+
 /** The 1-based line on which the token starts. */
 export function lineOf(token: Token): number {
   return (token.map?.[0] ?? 0) + 1;

@@ -5,8 +5,6 @@
 import { type Job, runJob } from "./jobs";
 import type { FromWorker, Question, ToWorker } from "./worker-messages";
 
-export type { Job };
-
 /** How the page answers the worker's questions. */
 export type Answers = (question: Question) => Promise<unknown>;
 

@@ -1,6 +1,6 @@
 // Findings in the rendered text of the primary pane.
 
-import { flushStyles } from "../../../base/dom";
+import { flushStyles, textNodes } from "../../../base/dom";
 import { setHighlight } from "../../highlights";
 import { paneContainer } from "../../panes";
 import { resetLater } from "../../reading/feedback";
@@ -31,17 +31,12 @@ function targetIn(block: HTMLElement, { rule, value }: VerifyFinding): HTMLEleme
  * most of a minute to paint one range over a paragraph of many thousand elements.
  */
 function textRangesOf(element: Element): StaticRangeInit[] {
-  const walker = document.createTreeWalker(element, NodeFilter.SHOW_TEXT);
-  const ranges: StaticRangeInit[] = [];
-  for (let text = walker.nextNode() as Text | null; text; text = walker.nextNode() as Text | null) {
-    ranges.push({
-      startContainer: text,
-      startOffset: 0,
-      endContainer: text,
-      endOffset: text.length,
-    });
-  }
-  return ranges;
+  return textNodes(element).map((text) => ({
+    startContainer: text,
+    startOffset: 0,
+    endContainer: text,
+    endOffset: text.length,
+  }));
 }
 
 /** A block shows only the most severe of its findings, so that marks don't pile up. */
