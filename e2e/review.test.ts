@@ -133,3 +133,24 @@ test("findings are listed, painted in the text, and lead to their block", async 
   await restarted.click("#verify-close");
   await expect.poll(() => restarted.highlighted("verify-info")).toEqual([]);
 });
+
+test("a long list of findings gains its rows as it is scrolled, down to the last", async ({
+  desktop,
+  open,
+}) => {
+  const headings = Array.from({ length: 450 }, (_, index) => `## Part ${index + 1}\n`).join("");
+  const viewer = await open({ "a.md": headings });
+  await desktop.press("ctrl+shift+v");
+  await expect.poll(() => viewer.text("#verify-count")).toBe("449 findings");
+  const rows = () => viewer.count("#verify-list li");
+  expect(await rows()).toBeLessThan(449);
+
+  const toEnd = () => viewer.on("#verify-list", (list) => list.scrollTo(0, list.scrollHeight));
+  await expect
+    .poll(async () => {
+      await toEnd();
+      return rows();
+    })
+    .toBe(449);
+  expect(await viewer.texts("#verify-list li:last-child .verify-row-line")).toEqual(["L449"]);
+});

@@ -14,6 +14,8 @@ import { applyVerifyHighlights, jumpToFinding } from "./marks";
 
 const SETTING = "verify-on";
 const MOST_CACHED_DOCUMENTS = 16;
+/** Rows are made a page at a time, as the list is scrolled: 10,000 took a second to lay out. */
+const ROWS_AT_ONCE = 200;
 
 const panel = region("#verify-panel");
 const count = region("#verify-count");
@@ -23,6 +25,8 @@ const runs = new Latest();
 /** By document id, the least recently used first. */
 const cache = new Map<string, VerifyFinding[]>();
 let bypassCache = false;
+/** The findings that have no row yet, in order. */
+let unlisted: VerifyFinding[] = [];
 
 /** The findings that the parser's worker makes of the document; null once they aren't wanted. */
 async function findingsOf(
@@ -73,10 +77,22 @@ function findingRow(finding: VerifyFinding): HTMLElement {
   return row;
 }
 
+function listMoreRows(): void {
+  list.append(...unlisted.splice(0, ROWS_AT_ONCE).map(findingRow));
+}
+
+/** Rows are added while less than two lists' heights of them lie below what is shown. */
+function listRowsAsScrolled(): void {
+  if (unlisted.length > 0 && list.scrollTop + 3 * list.clientHeight >= list.scrollHeight) {
+    listMoreRows();
+  }
+}
+
 function renderVerifyPanel(findings: VerifyFinding[]): void {
   count.textContent = findings.length > 0 ? plural(findings.length, "finding") : "no findings";
   list.replaceChildren();
-  for (const finding of findings) list.append(findingRow(finding));
+  unlisted = [...findings];
+  listMoreRows();
 }
 
 /** With the layer off there are no findings, which takes the marks away. */
@@ -99,6 +115,7 @@ export function initVerify(): void {
   panel.hidden = !readFlag(SETTING);
   void rerunVerify();
   region("#verify-close").addEventListener("click", toggleVerify);
+  list.addEventListener("scroll", listRowsAsScrolled, { passive: true });
   onRendered("primary", rerunVerify);
   void onDocumentChanged(() => {
     bypassCache = true;
