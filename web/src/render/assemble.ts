@@ -20,6 +20,19 @@ function innermost(fragment: DocumentFragment, depth: number): ParentNode {
   return node;
 }
 
+/**
+ * Code goes into the wrapper that the page gives it for its copy button before it is laid out:
+ * wrapping it once it was on the page made WebKit lay all of it out again.
+ */
+function wrapCode(made: ParentNode): void {
+  for (const block of made.querySelectorAll("pre:not(.code-block-wrap > pre)")) {
+    const wrapper = document.createElement("div");
+    wrapper.className = "code-block-wrap";
+    block.replaceWith(wrapper);
+    wrapper.append(block);
+  }
+}
+
 function moveChildren(from: ParentNode, to: ParentNode): void {
   if (from instanceof DocumentFragment) {
     to.append(from);
@@ -52,6 +65,7 @@ export class Assembler {
     const html = piece.kind === "content" ? piece.html : piece.open + piece.close;
     const made = innermost(sanitizeHtml(slot.open + html + slot.close), slot.depth);
     breakLongWords(made);
+    wrapCode(made);
     this.#elements += made.querySelectorAll("*").length;
     if (piece.kind === "open") this.#slots.push(this.#containerSlot(slot, piece, made));
     moveChildren(made, slot.element);

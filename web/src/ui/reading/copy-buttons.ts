@@ -22,7 +22,7 @@ function copyButton(): HTMLElement {
   return button;
 }
 
-/** Long code comes in its wrapper already, which only lacks the button. */
+/** Code from the document comes in its wrapper already, which only lacks the button. */
 function wrapCodeBlocks(): void {
   const pane = paneContainer("primary");
   for (const block of pane.querySelectorAll(".markdown-body pre:not(.code-block-wrap > pre)")) {
