@@ -1,5 +1,6 @@
 // Sanitises the renderer's pieces one at a time and puts them where the whole would have put them.
 
+import { el } from "../base/dom";
 import { breakLongWords } from "./long-words";
 import type { Piece } from "./markdown/pieces";
 import { sanitizeHtml } from "./sanitize";
@@ -20,10 +21,29 @@ function innermost(fragment: DocumentFragment, depth: number): ParentNode {
   return node;
 }
 
+const HEADINGS = "h1, h2, h3, h4, h5, h6";
+
+/** The button that folds the section under a heading of the article's own. */
+function foldButton(): HTMLElement {
+  return el("button", {
+    type: "button",
+    class: "od-heading-chevron",
+    "aria-label": "Toggle section",
+  });
+}
+
+/** A heading of the article with an id heads a section, which can fold. */
+export const isFoldable = (child: Element) => child.id !== "" && child.matches(HEADINGS);
+
 /**
- * Code goes into the wrapper that the page gives it for its copy button before it is laid out:
- * wrapping it once it was on the page made WebKit lay all of it out again.
+ * What the page adds to the blocks for reading goes in before they are laid out: adding it once
+ * the whole document was on the page made WebKit lay all of it out again.
  */
+function addFoldButtons(made: ParentNode): void {
+  for (const child of made.children) if (isFoldable(child)) child.prepend(foldButton());
+}
+
+/** Code goes into the wrapper that the page gives it for its copy button. */
 function wrapCode(made: ParentNode): void {
   for (const block of made.querySelectorAll("pre:not(.code-block-wrap > pre)")) {
     const wrapper = document.createElement("div");
@@ -66,6 +86,7 @@ export class Assembler {
     const made = innermost(sanitizeHtml(slot.open + html + slot.close), slot.depth);
     breakLongWords(made);
     wrapCode(made);
+    if (this.#slots.length === 1) addFoldButtons(made);
     this.#elements += made.querySelectorAll("*").length;
     if (piece.kind === "open") this.#slots.push(this.#containerSlot(slot, piece, made));
     moveChildren(made, slot.element);

@@ -1,7 +1,8 @@
-import { closest, el } from "../../base/dom";
+import { closest } from "../../base/dom";
 import { readRecord, writeRecordMember } from "../../base/settings";
 import { getPaneDocument, PANE_NAMES, type PaneName } from "../../host/store";
 import { findAnchor, REVEAL_EVENT } from "../../render/anchors";
+import { isFoldable } from "../../render/assemble";
 import { headingLevel } from "../../render/markdown/tokens";
 import { onRendered, paneArticle, paneContainer, paneHolding } from "../panes";
 
@@ -23,8 +24,6 @@ const states = { primary: emptyState(), secondary: emptyState() };
 
 /** While find is open everything is shown, and folding is not stored. */
 let findModeActive = false;
-
-const isFoldable = (child: Element) => child.id !== "" && child.matches(HEADINGS);
 
 function ancestorsOfChildren(article: Element | null): Map<Element, string[]> {
   const ancestors = new Map<Element, string[]>();
@@ -68,12 +67,6 @@ function storeFolds(name: PaneName): void {
 
 function prepareArticle(name: PaneName): void {
   states[name].elementAncestors = ancestorsOfChildren(paneArticle(name));
-  for (const child of states[name].elementAncestors.keys()) {
-    if (!isFoldable(child)) continue;
-    child.prepend(
-      el("button", { type: "button", class: "od-heading-chevron", "aria-label": "Toggle section" }),
-    );
-  }
   restoreFolds(name);
 }
 
