@@ -21,7 +21,7 @@ function innermost(fragment: DocumentFragment, depth: number): ParentNode {
   return node;
 }
 
-const HEADINGS = "h1, h2, h3, h4, h5, h6";
+export const HEADINGS = "h1, h2, h3, h4, h5, h6";
 
 /** The button that folds the section under a heading of the article's own. */
 function foldButton(): HTMLElement {
@@ -46,8 +46,7 @@ function addFoldButtons(made: ParentNode): void {
 /** Code goes into the wrapper that the page gives it for its copy button. */
 function wrapCode(made: ParentNode): void {
   for (const block of made.querySelectorAll("pre:not(.code-block-wrap > pre)")) {
-    const wrapper = document.createElement("div");
-    wrapper.className = "code-block-wrap";
+    const wrapper = el("div", { class: "code-block-wrap" });
     block.replaceWith(wrapper);
     wrapper.append(block);
   }

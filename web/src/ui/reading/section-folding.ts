@@ -2,12 +2,11 @@ import { closest } from "../../base/dom";
 import { readRecord, writeRecordMember } from "../../base/settings";
 import { getPaneDocument, PANE_NAMES, type PaneName } from "../../host/store";
 import { findAnchor, REVEAL_EVENT } from "../../render/anchors";
-import { isFoldable } from "../../render/assemble";
+import { HEADINGS, isFoldable } from "../../render/assemble";
 import { headingLevel } from "../../render/markdown/tokens";
 import { onRendered, paneArticle, paneContainer, paneHolding } from "../panes";
 
 const SETTING = "section-fold";
-const HEADINGS = "h1, h2, h3, h4, h5, h6";
 
 interface SectionFoldState {
   /** For each child of the article, the ids of the headings it lies under, outermost first. */
