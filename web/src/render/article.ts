@@ -123,10 +123,13 @@ function cutShortNote(line: number | null, body: string): HTMLElement {
 /**
  * The document as an element that isn't in the page yet, its diagram blocks still empty. A long
  * document comes with the rest to put in once it is shown; a newer render makes the result null.
+ * When the reader's place lies within the first `blocksInView` blocks of a long document, those
+ * are enough to show.
  */
 export async function buildArticle(
   { content, root, path }: OpenedDocument,
   isCurrent: () => boolean = () => true,
+  blocksInView = Number.POSITIVE_INFINITY,
 ): Promise<BuiltArticle | null> {
   const deadline = performance.now() + LONGEST_BUILD_MS;
   const { data, error, body } = splitFrontMatter(content);
@@ -142,7 +145,9 @@ export async function buildArticle(
   const card = buildFrontMatterCard({ data, error, path, visible: isMetadataShown() });
   const article = el("article", { class: "markdown-body" }, card);
   const assembler = new Assembler(article);
-  const enough = () => assembler.elements >= SHOWN_AT_ONCE;
+  const blocksEnough = content.length < LONG_DOCUMENT ? Number.POSITIVE_INFINITY : blocksInView;
+  const enough = () =>
+    assembler.elements >= SHOWN_AT_ONCE || article.childElementCount >= blocksEnough;
   const fill = (options: Parameters<typeof assemble>[3]) =>
     assemble(pieces, assembler, isCurrent, options).catch((failure: unknown) => {
       job.finish();

@@ -2,7 +2,7 @@ import { painted } from "../base/dom";
 import { Latest } from "../base/latest";
 import type { PaneState } from "../host/store";
 import type { OpenedDocument } from "../host/types";
-import { buildArticle, imagesSettled, openingOf } from "./article";
+import { articleIn, buildArticle, imagesSettled, openingOf } from "./article";
 import { renderDiagrams } from "./diagrams/render";
 import { friendlyErrorMessage } from "./errors";
 import { installLinkHandler } from "./link-clicks";
@@ -98,6 +98,25 @@ async function showOpening(
   await painted();
 }
 
+/** A document rendered again shows once it reaches this far below the blocks that were in view. */
+const BLOCKS_BEYOND_VIEW = 100;
+
+/**
+ * How many of the blocks of the pane's article reach down to a screen below what it shows. Those
+ * hidden in a folded section count as above, so that the answer errs towards more.
+ */
+function blocksInView(container: HTMLElement): number {
+  const blocks = articleIn(container)?.children ?? [];
+  const bottom = container.getBoundingClientRect().bottom + container.clientHeight;
+  let [low, high] = [0, blocks.length];
+  while (low < high) {
+    const middle = (low + high) >> 1;
+    if ((blocks[middle]?.getBoundingClientRect().top ?? 0) < bottom) low = middle + 1;
+    else high = middle;
+  }
+  return low + BLOCKS_BEYOND_VIEW;
+}
+
 // What the pane shows stays until its successor is ready, so a reload neither flickers nor loses
 // the scroll position to an emptied pane.
 async function renderDocument(
@@ -116,7 +135,9 @@ async function renderDocument(
     await showOpening(record, document, isCurrent);
   }
   if (!isCurrent()) return;
-  const built = await buildArticle(document, isCurrent);
+  const isReload = document.path === record.lastRenderedPath && !stored;
+  const inView = isReload ? blocksInView(record.container) : undefined;
+  const built = await buildArticle(document, isCurrent, inView);
   if (!built) return;
   const { article, outline, rest } = built;
   const pane = paneNameOf(record.container);
