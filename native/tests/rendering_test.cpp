@@ -116,5 +116,14 @@ TEST_F(StoredRenderings, FillTheMainPagesPrimaryPaneOnly) {
     EXPECT_EQ(fill_page(page, std::nullopt), page);
 }
 
+TEST(FontFamilies, GoIntoTheHeadOfAPageThatHasOne) {
+    const std::vector<std::string> families{"DejaVu Sans", "</script>"};
+    EXPECT_EQ(with_font_families("<head><title>t</title></head><body>", families),
+              R"(<head><title>t</title><script type="application/json" id="font-families">)"
+              R"(["DejaVu Sans","\u003c/script>"]</script></head><body>)");
+    EXPECT_EQ(with_font_families("<p>print</p>", families), "<p>print</p>");
+    EXPECT_EQ(with_font_families("<head></head>", {}), "<head></head>");
+}
+
 } // namespace
 } // namespace ondrel

@@ -74,12 +74,16 @@ Result<void> run_application(Arguments arguments) {
     // Read while the toolkit and the web view start, so the page need not wait for it.
     auto opening = std::async(std::launch::async, prepare_opening, request,
                               state.recents.entries.copy(), state.recents.renderings, state.build);
+    auto font_families = std::async(std::launch::async, shell::installed_font_families);
     const shell::Handlers handlers{
         .second_instance = std::bind_front(handle_second_instance, std::ref(*app)),
         .menu_event = std::bind_front(handle_menu_event, std::ref(*app)),
         .setup = [&] { setup_app(*app, state); },
         .dispatcher = invoke_dispatcher(*app, state),
-        .fill_main_page = [&](std::string_view page) { return fill_page(page, opening.get()); },
+        .fill_main_page =
+            [&](std::string_view page) {
+                return fill_page(with_font_families(page, font_families.get()), opening.get());
+            },
     };
     if (const auto ran = app->run(arguments, handlers); !ran)
         return fail("error while running the application: " + ran.error());

@@ -4,6 +4,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "shell/assets.h"
 #include "shell/bridge.h"
@@ -34,5 +35,9 @@ public:
 
 /// Defined by the back end that the program is linked with. The context must outlive the result.
 [[nodiscard]] std::unique_ptr<Application> create_application(const Context& context);
+
+/// The names of the font families that the desktop has; none when it can't tell. Defined by the
+/// back end, and safe to call on any thread.
+[[nodiscard]] std::vector<std::string> installed_font_families();
 
 } // namespace ondrel::shell

@@ -5,6 +5,7 @@ import { initAboutDialog } from "./about";
 import { runMenuAction } from "./actions";
 import { navigateInternalLink, reloadChangedDocument } from "./documents";
 import { initDragAndDrop } from "./drop";
+import { initFonts } from "./fonts";
 import { initHighlights } from "./highlights";
 import { savePaneScroll } from "./history";
 import { handleShortcutKey } from "./keys";
@@ -54,6 +55,7 @@ function connectEvents(): void {
  * document comes last, so that every one of them sees it.
  */
 const START_UP: (() => unknown)[] = [
+  initFonts,
   initTheme,
   initView,
   initPaneFocus,

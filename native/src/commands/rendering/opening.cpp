@@ -131,6 +131,15 @@ std::optional<Opening> prepare_opening(const std::optional<OpenRequest>& request
                    scroll};
 }
 
+std::string with_font_families(std::string_view page, const std::vector<std::string>& families) {
+    const std::size_t head_end = page.find("</head>");
+    if (families.empty() || head_end == std::string_view::npos)
+        return std::string(page);
+    return std::string(page.substr(0, head_end)) +
+           R"(<script type="application/json" id="font-families">)" + script_json(families) +
+           "</script>" + std::string(page.substr(head_end));
+}
+
 std::string fill_page(std::string_view page, const std::optional<Opening>& opening) {
     const std::size_t marker = page.find(pane_marker);
     if (!opening || marker == std::string_view::npos)

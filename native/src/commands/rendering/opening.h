@@ -33,6 +33,11 @@ struct Opening {
                                                      const std::optional<Path>& folder,
                                                      std::string_view build);
 
+/// The page with the names of the desktop's font families in its head, for the page to leave the
+/// families that the desktop lacks out of its font lists; as it was without a head or names.
+[[nodiscard]] std::string with_font_families(std::string_view page,
+                                             const std::vector<std::string>& families);
+
 /// The page with the rendering in its primary pane. The page's own script decides, before the
 /// first paint, whether its settings still match; without the pane's marker the page stays plain.
 [[nodiscard]] std::string fill_page(std::string_view page, const std::optional<Opening>& opening);

@@ -1,6 +1,7 @@
 import { closest, flushStyles, region } from "../../base/dom";
 import { readRecord, writeSetting } from "../../base/settings";
 import { Timer } from "../../base/timer";
+import { availableFonts } from "../fonts";
 import { onKeysWhile } from "../input";
 import { pinReadingHud, unpinReadingHud } from "./hud";
 import {
@@ -21,7 +22,9 @@ let settings = typographyFrom({});
 
 function apply(fields: Parameters<typeof typographyFrom>[0]): void {
   settings = typographyFrom(fields);
-  for (const [name, value] of Object.entries(readingVariables(settings))) {
+  const variables = readingVariables(settings);
+  variables["--reading-font-family"] = availableFonts(variables["--reading-font-family"]);
+  for (const [name, value] of Object.entries(variables)) {
     document.documentElement.style.setProperty(name, value);
   }
   for (const button of popover.querySelectorAll("button")) {
