@@ -50,9 +50,15 @@ export function availableFonts(list: string): string {
   return installed ? keepInstalled(list, installed) : list;
 }
 
+/**
+ * Starts from the stylesheets' own lists each time: the root's style, which a stored rendering
+ * brings back, holds the lists of a start when the desktop may have had other fonts.
+ */
 export function initFonts(): void {
   const root = document.documentElement;
+  for (const name of LISTS) root.style.removeProperty(name);
   const style = getComputedStyle(root);
-  for (const name of LISTS)
+  for (const name of LISTS) {
     root.style.setProperty(name, availableFonts(style.getPropertyValue(name)));
+  }
 }
