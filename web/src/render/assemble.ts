@@ -44,8 +44,8 @@ function addFoldButtons(made: ParentNode): void {
 }
 
 /** Code goes into the wrapper that the page gives it for its copy button. */
-function wrapCode(made: ParentNode): void {
-  for (const block of made.querySelectorAll("pre:not(.code-block-wrap > pre)")) {
+export function wrapCode(root: ParentNode): void {
+  for (const block of root.querySelectorAll("pre:not(.code-block-wrap > pre)")) {
     const wrapper = el("div", { class: "code-block-wrap" });
     block.replaceWith(wrapper);
     wrapper.append(block);

@@ -1,5 +1,6 @@
 import { closest, el } from "../../base/dom";
-import { onRendered, paneContainer } from "../panes";
+import { wrapCode } from "../../render/assemble";
+import { onRendered, paneArticle, paneContainer } from "../panes";
 import { resetLater } from "./feedback";
 
 const FEEDBACK_MS = 2000;
@@ -22,14 +23,14 @@ function copyButton(): HTMLElement {
   return button;
 }
 
-/** Code from the document comes in its wrapper already, which only lacks the button. */
+/**
+ * Code from the document comes in its wrapper already, which only lacks the button. What a diagram
+ * that failed shows of its source is put in one here.
+ */
 function wrapCodeBlocks(): void {
   const pane = paneContainer("primary");
-  for (const block of pane.querySelectorAll(".markdown-body pre:not(.code-block-wrap > pre)")) {
-    const wrapper = el("div", { class: "code-block-wrap" });
-    block.replaceWith(wrapper);
-    wrapper.append(block, copyButton());
-  }
+  const article = paneArticle("primary");
+  if (article) wrapCode(article);
   for (const wrapper of pane.querySelectorAll(".code-block-wrap:not(:has(> .copy-code-button))")) {
     wrapper.append(copyButton());
   }
