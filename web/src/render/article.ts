@@ -16,6 +16,9 @@ const LONG_DOCUMENT = 150_000;
 const OPENING_LENGTH = 8000;
 const LONGEST_WAIT_FOR_IMAGES_MS = 100;
 
+/** A text this long is shown before the whole of it is on the page. */
+export const isLongDocument = (content: string) => content.length >= LONG_DOCUMENT;
+
 /** The tokens of a document's text, front matter aside. */
 export function parseBody(content: string): Token[] {
   return parseMarkdown(splitFrontMatter(content).body);
@@ -123,8 +126,7 @@ function cutShortNote(line: number | null, body: string): HTMLElement {
 /**
  * The document as an element that isn't in the page yet, its diagram blocks still empty. A long
  * document comes with the rest to put in once it is shown; a newer render makes the result null.
- * When the reader's place lies within the first `blocksInView` blocks of a long document, those
- * are enough to show.
+ * When the reader's place lies within its first `blocksInView` blocks, those are enough to show.
  */
 export async function buildArticle(
   { content, root, path }: OpenedDocument,
@@ -145,9 +147,8 @@ export async function buildArticle(
   const card = buildFrontMatterCard({ data, error, path, visible: isMetadataShown() });
   const article = el("article", { class: "markdown-body" }, card);
   const assembler = new Assembler(article);
-  const blocksEnough = content.length < LONG_DOCUMENT ? Number.POSITIVE_INFINITY : blocksInView;
   const enough = () =>
-    assembler.elements >= SHOWN_AT_ONCE || article.childElementCount >= blocksEnough;
+    assembler.elements >= SHOWN_AT_ONCE || article.childElementCount >= blocksInView;
   const fill = (options: Parameters<typeof assemble>[3]) =>
     assemble(pieces, assembler, isCurrent, options).catch((failure: unknown) => {
       job.finish();
@@ -174,7 +175,7 @@ export async function buildArticle(
 
 /** The first screenful or so of a long text, in whole blocks. Nothing for a short one. */
 export function openingOf(content: string): string {
-  if (content.length < LONG_DOCUMENT) return "";
+  if (!isLongDocument(content)) return "";
   const start = content.slice(0, OPENING_LENGTH);
   return start.slice(0, Math.max(start.lastIndexOf("\n\n"), start.lastIndexOf("\n\r\n"), 0));
 }

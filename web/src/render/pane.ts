@@ -2,7 +2,7 @@ import { painted } from "../base/dom";
 import { Latest } from "../base/latest";
 import type { PaneState } from "../host/store";
 import type { OpenedDocument } from "../host/types";
-import { articleIn, buildArticle, imagesSettled, openingOf } from "./article";
+import { articleIn, buildArticle, imagesSettled, isLongDocument, openingOf } from "./article";
 import { renderDiagrams } from "./diagrams/render";
 import { friendlyErrorMessage } from "./errors";
 import { installLinkHandler } from "./link-clicks";
@@ -98,7 +98,7 @@ async function showOpening(
   await painted();
 }
 
-/** A document rendered again shows once it reaches this far below the blocks that were in view. */
+/** A long document rendered again shows once it reaches this far below the blocks in view. */
 const BLOCKS_BEYOND_VIEW = 100;
 
 /**
@@ -136,7 +136,8 @@ async function renderDocument(
   }
   if (!isCurrent()) return;
   const isReload = document.path === record.lastRenderedPath && !stored;
-  const inView = isReload ? blocksInView(record.container) : undefined;
+  const inView =
+    isReload && isLongDocument(document.content) ? blocksInView(record.container) : undefined;
   const built = await buildArticle(document, isCurrent, inView);
   if (!built) return;
   const { article, outline, rest } = built;
