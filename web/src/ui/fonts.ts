@@ -24,13 +24,15 @@ const LISTS = ["--interface-font", "--mono-font"];
 
 /** The list without the families that aren't `installed`, whose names are in lower case. */
 export function keepInstalled(list: string, installed: ReadonlySet<string>): string {
-  const kept = list.split(",").filter((entry) => {
-    const name = entry.trim();
-    const isQuoted = /^(["']).*\1$/.test(name);
-    if (!isQuoted && KEYWORDS.has(name.toLowerCase())) return true;
-    return installed.has((isQuoted ? name.slice(1, -1) : name).toLowerCase());
-  });
-  return kept.length > 0 ? kept.map((entry) => entry.trim()).join(", ") : list;
+  const kept = list
+    .split(",")
+    .map((entry) => entry.trim())
+    .filter((name) => {
+      const isQuoted = /^(["']).*\1$/.test(name);
+      if (!isQuoted && KEYWORDS.has(name.toLowerCase())) return true;
+      return installed.has((isQuoted ? name.slice(1, -1) : name).toLowerCase());
+    });
+  return kept.length > 0 ? kept.join(", ") : list;
 }
 
 /** The families that the host has listed in the page; none where it hasn't. */
