@@ -81,7 +81,7 @@ async function joinedPieces(text: string) {
   let html = "";
   let containers = 0;
   for (
-    let pieces = await renderTokenPieces(parseMarkdown(text)), next = pieces.next();
+    let { pieces } = await renderTokenPieces(parseMarkdown(text)), next = pieces.next();
     !next.done;
     next = pieces.next()
   ) {

@@ -123,19 +123,26 @@ function cutShortNote(line: number | null, body: string): HTMLElement {
   return el("p", { class: "od-cut-short", role: "note" }, text);
 }
 
+/** A long document that is rendered again, which is likely to be rendered again soon. */
+interface Rerender {
+  /** The reader's place lies within this many of its first blocks, which are enough to show. */
+  blocksInView: number;
+}
+
 /**
  * The document as an element that isn't in the page yet, its diagram blocks still empty. A long
  * document comes with the rest to put in once it is shown; a newer render makes the result null.
- * When the reader's place lies within its first `blocksInView` blocks, those are enough to show.
  */
 export async function buildArticle(
   { content, root, path }: OpenedDocument,
   isCurrent: () => boolean = () => true,
-  blocksInView = Number.POSITIVE_INFINITY,
+  rerender?: Rerender,
 ): Promise<BuiltArticle | null> {
   const deadline = performance.now() + LONGEST_BUILD_MS;
   const { data, error, body } = splitFrontMatter(content);
-  const job = new WorkerJob({ kind: "render", text: body }, answerRender(root), isCurrent);
+  const job = new WorkerJob({ kind: "render", text: body }, answerRender(root), isCurrent, {
+    followed: rerender !== undefined,
+  });
   const parsed = await job.next(deadline);
   if (parsed === "stale") return null;
   if (parsed === "late") {
@@ -148,7 +155,8 @@ export async function buildArticle(
   const article = el("article", { class: "markdown-body" }, card);
   const assembler = new Assembler(article);
   const enough = () =>
-    assembler.elements >= SHOWN_AT_ONCE || article.childElementCount >= blocksInView;
+    assembler.elements >= SHOWN_AT_ONCE ||
+    article.childElementCount >= (rerender?.blocksInView ?? Number.POSITIVE_INFINITY);
   const fill = (options: Parameters<typeof assemble>[3]) =>
     assemble(pieces, assembler, isCurrent, options).catch((failure: unknown) => {
       job.finish();

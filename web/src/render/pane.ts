@@ -136,9 +136,11 @@ async function renderDocument(
   }
   if (!isCurrent()) return;
   const isReload = document.path === record.lastRenderedPath && !stored;
-  const inView =
-    isReload && isLongDocument(document.content) ? blocksInView(record.container) : undefined;
-  const built = await buildArticle(document, isCurrent, inView);
+  const rerender =
+    isReload && isLongDocument(document.content)
+      ? { blocksInView: blocksInView(record.container) }
+      : undefined;
+  const built = await buildArticle(document, isCurrent, rerender);
   if (!built) return;
   const { article, outline, rest } = built;
   const pane = paneNameOf(record.container);

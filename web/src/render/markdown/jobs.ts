@@ -8,7 +8,7 @@ import { parseMarkdown, renderTokenPieces } from "./pipeline";
 import { imagesIn, outlineEntries, type Token } from "./tokens";
 import type { FromWorker, Question, ToWorker } from "./worker-messages";
 
-export type Job = Exclude<ToWorker, { kind: "answer" }>;
+export type Job = Extract<ToWorker, { kind: "render" | "verify" }>;
 
 /** How a job reports, and how it asks the page; the answer comes back through `ask`. */
 export interface Channel {
@@ -32,7 +32,7 @@ async function render(text: string, channel: Channel): Promise<void> {
   const tokens = parseMarkdown(text);
   post({ kind: "parsed", outline: outlineEntries(tokens) });
   await resolveImages(tokens, channel);
-  const pieces = await renderTokenPieces(tokens);
+  const { pieces, libraries } = await renderTokenPieces(tokens);
   let batch: Piece[] = [];
   let started = performance.now();
   for (let next = pieces.next(); !next.done; next = pieces.next()) {
@@ -44,7 +44,7 @@ async function render(text: string, channel: Channel): Promise<void> {
     }
   }
   post({ kind: "pieces", pieces: batch });
-  post({ kind: "done" });
+  post({ kind: "done", libraries });
 }
 
 async function verify(text: string, root: string | null, { post, ask }: Channel): Promise<void> {

@@ -45,25 +45,38 @@ export function parseMarkdown(text = ""): Token[] {
   return tokens;
 }
 
-/** Loads what the tokens need. What fails to load is shown plainly, or as an error in its place. */
-async function loadLibraries(tokens: Token[]): Promise<void> {
-  const languages = new Set<string>();
-  let hasMath = false;
-  forEachToken(tokens, ({ type, info }) => {
-    if (type === "fence") languages.add(md.utils.unescapeAll(info).trim().split(/\s/, 1).join());
-    hasMath ||= type.startsWith("math_");
-  });
-  await Promise.allSettled([hasMath && loadMath(), ...Array.from(languages, loadLanguage)]);
+/** The libraries that a text needs beyond the parser: the languages its code names, and math. */
+export interface Libraries {
+  languages: string[];
+  math: boolean;
 }
 
-/** The HTML in pieces, each to be sanitised on its own: see `Assembler`. */
-export async function renderTokenPieces(tokens: Token[]): Promise<Iterator<Piece>> {
-  await loadLibraries(tokens);
-  return renderPieces(md, tokens);
+export function librariesOf(tokens: Token[]): Libraries {
+  const languages = new Set<string>();
+  let math = false;
+  forEachToken(tokens, ({ type, info }) => {
+    if (type === "fence") languages.add(md.utils.unescapeAll(info).trim().split(/\s/, 1).join());
+    math ||= type.startsWith("math_");
+  });
+  return { languages: [...languages], math };
+}
+
+/** Loads them. What fails to load is shown plainly, or as an error in its place. */
+export async function loadLibraries({ languages, math }: Libraries): Promise<void> {
+  await Promise.allSettled([math && loadMath(), ...languages.map(loadLanguage)]);
+}
+
+/** The HTML in pieces, each to be sanitised on its own (see `Assembler`), and what it needed. */
+export async function renderTokenPieces(
+  tokens: Token[],
+): Promise<{ pieces: Iterator<Piece>; libraries: Libraries }> {
+  const libraries = librariesOf(tokens);
+  await loadLibraries(libraries);
+  return { pieces: renderPieces(md, tokens), libraries };
 }
 
 /** The HTML is not yet safe to show: see `sanitizeHtml`. */
 export async function renderTokens(tokens: Token[]): Promise<string> {
-  await loadLibraries(tokens);
+  await loadLibraries(librariesOf(tokens));
   return md.renderer.render(tokens, md.options, {});
 }

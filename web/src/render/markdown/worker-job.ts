@@ -3,6 +3,7 @@
 // with its worker, wherever the work has got to.
 
 import { type Job, runJob } from "./jobs";
+import type { Libraries } from "./pipeline";
 import type { FromWorker, Question, ToWorker } from "./worker-messages";
 
 /** How the page answers the worker's questions. */
@@ -19,6 +20,26 @@ const startWorker = () => new Worker(new URL("./worker.ts", import.meta.url), { 
 
 /** A worker that has done its job waits with its libraries loaded, for the next one. */
 let idle: Worker | null = null;
+/**
+ * A long text that is rendered again is likely to be rendered again soon, as its writer saves it
+ * once more: a worker for that waits with the libraries it needed already loaded.
+ */
+let prepared: Worker | null = null;
+
+function prepare(libraries: Libraries): void {
+  prepared?.terminate();
+  prepared = startWorker();
+  prepared.postMessage({ kind: "load", libraries } satisfies ToWorker);
+}
+
+/** The prepared worker serves the next render only: one that has no use for it ends it. */
+function takePrepared(request: Job, isWanted: boolean): Worker | null {
+  if (request.kind !== "render") return null;
+  const worker = prepared;
+  prepared = null;
+  if (!isWanted) worker?.terminate();
+  return isWanted ? worker : null;
+}
 
 /**
  * A piece of work in a worker of its own, or in the page for a short text. Its messages are read
@@ -32,6 +53,8 @@ export class WorkerJob {
   /** Looks now and then whether the job is still wanted, even while nobody waits on it. */
   readonly #watch: ReturnType<typeof setInterval>;
   #wake: (() => void) | null = null;
+  /** Whether another job like it is likely to follow, for which a worker is then prepared. */
+  readonly #followed: boolean;
   #done = false;
   #ended = false;
 
@@ -39,9 +62,13 @@ export class WorkerJob {
     request: Job,
     answers: Answers,
     private readonly isCurrent: () => boolean,
+    { followed = false } = {},
   ) {
     this.#reusable = request.text.length <= KEPT_AFTER_LENGTH;
-    this.#worker = request.text.length <= IN_PAGE_LENGTH ? null : this.#hire(request, answers);
+    this.#followed = followed;
+    const inPage = request.text.length <= IN_PAGE_LENGTH;
+    const ready = takePrepared(request, !inPage);
+    this.#worker = inPage ? null : this.#hire(ready ?? idle ?? startWorker(), request, answers);
     if (!this.#worker) {
       const ask = (question: Question) => answers(question).catch(() => null);
       const channel = { post: (message: FromWorker) => this.#receive(message), ask };
@@ -52,9 +79,8 @@ export class WorkerJob {
     }, WATCH_MS);
   }
 
-  #hire(request: Job, answers: Answers): Worker {
-    const worker = idle ?? startWorker();
-    idle = null;
+  #hire(worker: Worker, request: Job, answers: Answers): Worker {
+    if (worker === idle) idle = null;
     worker.onmessage = ({ data }: MessageEvent<FromWorker>) => {
       if (data.kind === "question") void this.#answer(worker, answers, data.question);
       else this.#receive(data);
@@ -75,7 +101,11 @@ export class WorkerJob {
   #receive(message: FromWorker): void {
     this.#done ||= message.kind === "done";
     // What the worker made is all in its messages: a worker that isn't kept needn't wait with it.
-    if (this.#done && !this.#reusable) this.#worker?.terminate();
+    if (this.#done && !this.#reusable && this.#worker) {
+      this.#worker.terminate();
+      if (message.kind === "done" && message.libraries && this.#followed)
+        prepare(message.libraries);
+    }
     this.#messages.push(message);
     this.#wake?.();
   }

@@ -2,12 +2,17 @@
 
 import type { VerifyFinding } from "../../ui/review/verify/finding";
 import type { Piece } from "./pieces";
+import type { Libraries } from "./pipeline";
 import type { OutlineEntry } from "./tokens";
 
-/** A job takes a worker of its own; the worker's questions come one at a time. */
+/**
+ * A job takes a worker of its own; the worker's questions come one at a time. A worker that waits
+ * for its first job may be told to load libraries first, which it does without a word.
+ */
 export type ToWorker =
   | { kind: "render"; text: string }
   | { kind: "verify"; text: string; root: string | null }
+  | { kind: "load"; libraries: Libraries }
   | { kind: "answer"; value: unknown };
 
 /** What only the page can find out: which images may be shown, which paths exist. */
@@ -19,5 +24,5 @@ export type FromWorker =
   | { kind: "question"; question: Question }
   | { kind: "parsed"; outline: OutlineEntry[] }
   | { kind: "pieces"; pieces: Piece[] }
-  | { kind: "done"; findings?: VerifyFinding[] }
+  | { kind: "done"; findings?: VerifyFinding[]; libraries?: Libraries }
   | { kind: "failed"; message: string };

@@ -3,6 +3,7 @@
 /// <reference lib="webworker" />
 
 import { runJob } from "./jobs";
+import { loadLibraries } from "./pipeline";
 import type { FromWorker, ToWorker } from "./worker-messages";
 
 const scope = self as unknown as DedicatedWorkerGlobalScope;
@@ -19,10 +20,11 @@ function ask(question: FromWorker & { kind: "question" }): Promise<unknown> {
 }
 
 scope.onmessage = ({ data }: MessageEvent<ToWorker>) => {
-  if (data.kind !== "answer") {
+  if (data.kind === "load") void loadLibraries(data.libraries);
+  else if (data.kind !== "answer") {
     void runJob(data, { post, ask: (question) => ask({ kind: "question", question }) });
-    return;
+  } else {
+    answer?.(data.value);
+    answer = null;
   }
-  answer?.(data.value);
-  answer = null;
 };
