@@ -59,6 +59,26 @@ export const RENDERED: [string, string, string][] = [
     "817792b6b53b7b9e5e512272533ff12e1edc2686b700f1e55cb935eb4572a0c1",
   ],
   [
+    "a paragraph of 300 KB",
+    lines(40_000, (i) => `word${i} `),
+    "865cb92a5fcf665a3acb7f5fa4f050954404990d27df7c3e1a191407ea306e61",
+  ],
+  [
+    "a line of 500 KB",
+    "w".repeat(500_000),
+    "ec53a3e71b8e0a79edb5f4338bbd5c93be27e13062b6860e04e8e45c64971934",
+  ],
+  [
+    "a line of code of 400 KB",
+    fence("json", `[${lines(20_000, (i) => `{"k":${i},"v":"s${i}"},`)}0]`),
+    "04f33fc24cf69c1c3a785aa3446698b583c6ed488d5dec5d268c9f0e6c6f98c6",
+  ],
+  [
+    "a list item of 200 KB",
+    `- ${lines(25_000, (i) => `w${i} `)}\n- b\n`,
+    "9e0f0a97b82637833aa05d44b30769832017c4622e1176f12221dae56d029146",
+  ],
+  [
     "long words",
     `${"w".repeat(9000)} ${"x".repeat(1999)}a\u0301\u0301${"y".repeat(3000)} 😀${"z".repeat(4000)}\n`,
     "831739fe084568ae07438c2bbcbcbf53ea909e21cf223ff0f0fd8c84f1e283e0",

@@ -85,6 +85,11 @@ async function assemble(
   const turns = new Turns();
   while (!enough()) {
     if (performance.now() >= deadline) return "late";
+    if (into.isHolding) {
+      await into.feed();
+      if (!isCurrent()) return "stale";
+      continue;
+    }
     const next = await pieces.next(deadline);
     if (typeof next === "string") return next;
     into.add(next);
@@ -154,7 +159,9 @@ export async function buildArticle(
   const card = buildFrontMatterCard({ data, error, path, visible: isMetadataShown() });
   const article = el("article", { class: "markdown-body" }, card);
   const assembler = new Assembler(article);
+  // Text held back goes in once the article is shown, where each slice is laid out on its own.
   const enough = () =>
+    assembler.isHolding ||
     assembler.elements >= SHOWN_AT_ONCE ||
     article.childElementCount >= (rerender?.blocksInView ?? Number.POSITIVE_INFINITY);
   const fill = (options: Parameters<typeof assemble>[3]) =>
@@ -167,7 +174,8 @@ export async function buildArticle(
     try {
       if (filled === "stale") return false;
       if (filled === "done") return true;
-      article.append(cutShortNote(await firstLineOfRest(pieces), body));
+      const line = assembler.dropHeld() ?? (await firstLineOfRest(pieces));
+      article.append(cutShortNote(line, body));
       return true;
     } finally {
       job.finish();

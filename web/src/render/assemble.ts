@@ -1,6 +1,7 @@
 // Sanitises the renderer's pieces one at a time and puts them where the whole would have put them.
 
 import { el } from "../base/dom";
+import { HeldRuns } from "./held-runs";
 import { breakLongWords } from "./long-words";
 import type { Piece } from "./markdown/pieces";
 import { sanitizeHtml } from "./sanitize";
@@ -64,6 +65,7 @@ function moveChildren(from: ParentNode, to: ParentNode): void {
 
 export class Assembler {
   readonly #slots: Slot[];
+  readonly #held = new HeldRuns();
   #elements = 0;
 
   constructor(root: ParentNode) {
@@ -73,6 +75,20 @@ export class Assembler {
   /** The elements put in so far. */
   get elements(): number {
     return this.#elements;
+  }
+
+  /** Whether text is held back, which `feed` puts in before the next piece is added. */
+  get isHolding(): boolean {
+    return !this.#held.isEmpty;
+  }
+
+  feed(): Promise<void> {
+    return this.#held.feed();
+  }
+
+  /** Lets go of the text held back: the line from which it is missing, if any is. */
+  dropHeld(): number | null {
+    return this.#held.drop();
   }
 
   add(piece: Piece): void {
@@ -88,6 +104,7 @@ export class Assembler {
     if (this.#slots.length === 1) addFoldButtons(made);
     this.#elements += made.querySelectorAll("*").length;
     if (piece.kind === "open") this.#slots.push(this.#containerSlot(slot, piece, made));
+    else this.#held.holdFrom(made, slot.element, piece.line);
     moveChildren(made, slot.element);
   }
 
