@@ -26,17 +26,24 @@ function targetIn(block: HTMLElement, { rule, value }: VerifyFinding): HTMLEleme
   return [...block.querySelectorAll("code")].find((code) => code.textContent === value) ?? block;
 }
 
+/** A mark covers this much of its block's text at most. */
+const LONGEST_MARK = 64 * 1024;
+
 /**
- * A range for each piece of text in the element, which together cover its contents. WebKit took
- * most of a minute to paint one range over a paragraph of many thousand elements.
+ * A range for each piece of text in the element, which together cover its contents, or its first
+ * `LONGEST_MARK` characters. WebKit took most of a minute to paint one range over a paragraph of
+ * many thousand elements, and seconds to paint ranges over a line of code of megabytes.
  */
 function textRangesOf(element: Element): StaticRangeInit[] {
-  return textNodes(element).map((text) => ({
-    startContainer: text,
-    startOffset: 0,
-    endContainer: text,
-    endOffset: text.length,
-  }));
+  const ranges: StaticRangeInit[] = [];
+  let left = LONGEST_MARK;
+  for (const text of textNodes(element)) {
+    if (left <= 0) break;
+    const endOffset = Math.min(text.length, left);
+    ranges.push({ startContainer: text, startOffset: 0, endContainer: text, endOffset });
+    left -= endOffset;
+  }
+  return ranges;
 }
 
 /** A block shows only the most severe of its findings, so that marks don't pile up. */
