@@ -93,15 +93,12 @@ export class HeldRuns {
     for (const run of longRuns(made)) {
       const nodes = [...run.childNodes].flatMap(parts);
       run.replaceChildren();
-      this.#runs.push({
-        into: run === made ? slot : run,
-        nodes,
-        next: 0,
-        line,
-        isWhole: false,
-        isFirst: true,
-      });
+      const into = run === made ? slot : run;
+      this.#runs.push({ into, nodes, next: 0, line, isWhole: false, isFirst: true });
     }
+    // The start of the first goes in at once, to be shown with the rest of the piece.
+    const [first] = this.#runs;
+    if (first?.next === 0) this.#putSlice(first);
   }
 
   /**
@@ -114,6 +111,18 @@ export class HeldRuns {
     const run = this.#runs[0];
     if (!run) return;
     const started = performance.now();
+    this.#putSlice(run);
+    await painted();
+    const took = Math.max(performance.now() - started, 1);
+    const isSlow =
+      took > 4 * FRAME_MS || (this.#sliceLength === SHORTEST_SLICE && took > 2 * FRAME_MS);
+    run.isWhole ||= isSlow && !run.isFirst;
+    run.isFirst = false;
+    const wanted = (this.#sliceLength * FRAME_MS) / took;
+    this.#sliceLength = Math.min(Math.max(wanted, SHORTEST_SLICE), LONGEST_SLICE);
+  }
+
+  #putSlice(run: Run): void {
     const longest = run.isWhole ? Number.POSITIVE_INFINITY : this.#sliceLength;
     const slice = document.createDocumentFragment();
     for (let length = 0; length < longest && run.next < run.nodes.length; ) {
@@ -123,15 +132,7 @@ export class HeldRuns {
     }
     if (run.isWhole) putWhole(run.into, slice);
     else run.into.appendChild(slice);
-    if (run.next === run.nodes.length) this.#runs.shift();
-    await painted();
-    const took = Math.max(performance.now() - started, 1);
-    const isSlow =
-      took > 4 * FRAME_MS || (this.#sliceLength === SHORTEST_SLICE && took > 2 * FRAME_MS);
-    run.isWhole ||= isSlow && !run.isFirst;
-    run.isFirst = false;
-    const wanted = (this.#sliceLength * FRAME_MS) / took;
-    this.#sliceLength = Math.min(Math.max(wanted, SHORTEST_SLICE), LONGEST_SLICE);
+    if (run.next === run.nodes.length) this.#runs.splice(this.#runs.indexOf(run), 1);
   }
 
   /**
