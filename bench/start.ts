@@ -68,19 +68,26 @@ function crowdedRecents(desktop: Desktop, name: string) {
   return startOnce(desktop, "ondrel-app", name, false);
 }
 
-/** From an editor's save, which renames a new file over the old, until its text is on screen. */
-async function liveReload(desktop: Desktop, name: string, text: string) {
+/**
+ * From an editor's save, which renames a new file over the old, until its text is on screen: the
+ * first save, and the next, as a writer makes them.
+ */
+async function liveReloads(desktop: Desktop, name: string, text: string) {
   desktop.write({ [name]: MARKER + text });
   await spawnUntilMarker(desktop, "ondrel-app", name);
+  const save = (saved: string, isMarked: boolean) =>
+    elapsed(async () => {
+      desktop.write({ "saving.tmp": saved });
+      renameSync(desktop.path("saving.tmp"), desktop.path(name));
+      await until("the new text", () => showsMarker(desktop) === isMarked, 2);
+    });
   await restingMegabytes(desktop);
-  // The new text is the old one without the marker at its top.
-  const time = await elapsed(async () => {
-    desktop.write({ "saving.tmp": text });
-    renameSync(desktop.path("saving.tmp"), desktop.path(name));
-    await until("the new text", () => !showsMarker(desktop), 2);
-  });
+  // The new text is the old one without the marker at its top, and then with it again.
+  const first = await save(text, false);
+  await restingMegabytes(desktop);
+  const next = await save(MARKER + text, true);
   await closeWindow(desktop);
-  return time;
+  return { first, next };
 }
 
 const DOCUMENTS = {
@@ -120,11 +127,9 @@ export async function start(desktop: Desktop): Promise<Figure[]> {
       }
     }
     measured["start, 100,000 recent files"] = (await crowdedRecents(desktop, "top-0.md")).time;
-    measured["live reload, real 1.2 MB"] = await liveReload(
-      desktop,
-      "reloaded.md",
-      DOCUMENTS["real 1.2 MB"],
-    );
+    const reloads = await liveReloads(desktop, "reloaded.md", DOCUMENTS["real 1.2 MB"]);
+    measured["live reload, real 1.2 MB"] = reloads.first;
+    measured["live reload, real 1.2 MB, saved again"] = reloads.next;
     return measured;
   };
   const rounds: Record<string, number>[] = [];
@@ -147,5 +152,6 @@ export async function start(desktop: Desktop): Promise<Figure[]> {
     figure("start, 100,000 recent files", "base", 1.4),
     ...NAMES.map((name) => figure(`memory, ${name}`, "base memory", MEMORY_REACH[name])),
     figure("live reload, real 1.2 MB", "base", 2),
+    figure("live reload, real 1.2 MB, saved again", "base", 2),
   ];
 }
