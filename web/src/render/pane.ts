@@ -126,6 +126,8 @@ async function renderDocument(
 ): Promise<void> {
   aimScroll(record, document);
   const stored = storedArticleIn(record.container, document.path);
+  // The opening that this render may show first doesn't make it a reload.
+  const isReload = document.path === record.lastRenderedPath && !stored;
   // Rendering a long document keeps the page busy for a while: first let the reader see the
   // stored rendering whole, its images too.
   if (stored) await imagesSettled(stored).then(painted);
@@ -135,7 +137,6 @@ async function renderDocument(
     await showOpening(record, document, isCurrent);
   }
   if (!isCurrent()) return;
-  const isReload = document.path === record.lastRenderedPath && !stored;
   const rerender =
     isReload && isLongDocument(document.content)
       ? { blocksInView: blocksInView(record.container) }
