@@ -57,13 +57,17 @@ function putWhole(into: ParentNode, rest: DocumentFragment): void {
   if (place && parent) parent.insertBefore(place, next);
 }
 
-/** The innermost places in what a piece made that hold a run too long to lay out at once. */
-function longRuns(made: ParentNode): ParentNode[] {
+/**
+ * The innermost places in what a piece made that hold a run too long to lay out at once. Blocks
+ * side by side in the article are not one run.
+ */
+function longRuns(made: ParentNode): Element[] {
   const long = [...made.querySelectorAll(FLOWING)].filter((run) => lengthOf(run) > HELD_LENGTH);
   const innermost = long.filter(
     (run) => !long.some((other) => other !== run && run.contains(other)),
   );
-  return (innermost.length > 0 ? innermost : [made]).map(insideWrappers);
+  const runs = (innermost.length > 0 ? innermost : [made]).map(insideWrappers);
+  return runs.filter((run): run is Element => run instanceof Element);
 }
 
 /** A run that is all one element, as code in its wrapper is, is held from inside that. */
