@@ -10,6 +10,8 @@ const FLOWING = "p, li, td, th, dt, dd, h1, h2, h3, h4, h5, h6, code";
 const HELD_LENGTH = 64 * 1024;
 /** A long text node is split at spaces into parts of about this length, so that slices can be. */
 const PART_LENGTH = 4096;
+/** A run of fewer parts than this, such as a formula, can't be sliced finely: it goes in whole. */
+const FEWEST_PARTS = 16;
 /** What a frame with a slice in it may take, and the slices' bounds in characters. */
 const FRAME_MS = 40;
 const SHORTEST_SLICE = 1024;
@@ -96,6 +98,7 @@ export class HeldRuns {
     if (lengthOf(made) <= HELD_LENGTH) return;
     for (const run of longRuns(made)) {
       const nodes = [...run.childNodes].flatMap(parts);
+      if (nodes.length < FEWEST_PARTS) continue;
       run.replaceChildren();
       const into = run === made ? slot : run;
       this.#runs.push({ into, nodes, next: 0, line, isWhole: false, isFirst: true });
