@@ -11,8 +11,11 @@ export type Answers = (question: Question) => Promise<unknown>;
 
 /** How often a job looks whether it is still wanted. */
 const WATCH_MS = 50;
-/** A worker that has held a text longer than this is let go: its memory goes with it. */
-const KEPT_AFTER_LENGTH = 1024 * 1024;
+/**
+ * A worker that has held a text longer than this is let go: its memory goes with it. An idle
+ * worker doesn't collect its garbage, and one that had parsed 800 KB of footnotes held 175 MB.
+ */
+const KEPT_AFTER_LENGTH = 256 * 1024;
 /** A text this short takes less time in the page than a worker would take to begin on it. */
 const IN_PAGE_LENGTH = 64 * 1024;
 
