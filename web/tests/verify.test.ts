@@ -1,5 +1,7 @@
 import { describe, expect, test } from "vitest";
+import { type Job, runJob } from "../src/render/markdown/jobs";
 import { parseMarkdown } from "../src/render/markdown/pipeline";
+import type { FromWorker, Question } from "../src/render/markdown/worker-messages";
 import { verifyDocument } from "../src/ui/review/verify/check";
 import type { PathContext } from "../src/ui/review/verify/path-rules";
 
@@ -64,4 +66,31 @@ describe("risky commands", () => {
   ])("%j and a million times %j take linear time", async (start, piece) => {
     expect(await risks(start + piece.repeat(1_000_000))).toEqual([]);
   });
+});
+
+test("a render that verifies finds what verifying alone finds, and still renders", async () => {
+  const text = [
+    "# Title\n### Deep\n\n![shot](img/a.png) and [link](#nowhere) and `src/gone.md`",
+    "> [!note] Always\n> best of all, `src/here.md`\n\n[^1]: A note.\n\nSee[^1] $x^2$",
+    "```sh\nrm -rf /\n```\n\n## Title\n\n| a |\n|---|\n| 40% |",
+  ].join("\n\n");
+  const run = async (job: Job) => {
+    const posted: FromWorker[] = [];
+    const ask = async (question: Question) =>
+      question.kind === "paths"
+        ? Object.fromEntries(question.candidates.map((path) => [path, path === "src/here.md"]))
+        : question.sources.map((source) => `/file/${source}`);
+    await runJob(job, { post: (message) => posted.push(message), ask });
+    return posted;
+  };
+  const [alone] = await run({ kind: "verify", text, root: "/" });
+  const rendered = await run({ kind: "render", text, verify: { root: "/" } });
+  expect(alone).toMatchObject({ kind: "done", findings: expect.any(Array) });
+  const findings = alone?.kind === "done" ? alone.findings : [];
+  expect(findings?.map(({ rule }) => rule)).toContain("fabricated_path");
+  expect(rendered.filter(({ kind }) => kind === "findings")).toEqual([
+    { kind: "findings", findings },
+  ]);
+  expect(rendered.at(-1)?.kind).toBe("done");
+  expect(rendered.some(({ kind }) => kind === "pieces")).toBe(true);
 });

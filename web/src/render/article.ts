@@ -1,6 +1,7 @@
 import { el, imageSettled } from "../base/dom";
 import { delay, Turns } from "../base/timer";
 import { isAssetUrl } from "../host/bridge";
+import { verifyPaths } from "../host/commands";
 import type { OpenedDocument } from "../host/types";
 import { Assembler } from "./assemble";
 import { buildFrontMatterCard, isMetadataShown } from "./front-matter/card";
@@ -9,7 +10,7 @@ import { safeImageSource } from "./images";
 import type { Piece } from "./markdown/pieces";
 import { parseMarkdown } from "./markdown/pipeline";
 import type { OutlineEntry, Token } from "./markdown/tokens";
-import { WorkerJob } from "./markdown/worker-job";
+import { type FindingsTaker, WorkerJob } from "./markdown/worker-job";
 import type { Question } from "./markdown/worker-messages";
 
 const LONG_DOCUMENT = 150_000;
@@ -48,7 +49,7 @@ export interface BuiltArticle {
 /** What the page answers a render's worker. */
 function answerRender(root: string) {
   return async (question: Question) => {
-    if (question.kind !== "image-sources") return null;
+    if (question.kind === "paths") return verifyPaths(question.root, question.candidates);
     return Promise.all(question.sources.map((source) => safeImageSource(source, root)));
   };
 }
@@ -128,10 +129,14 @@ function cutShortNote(line: number | null, body: string): HTMLElement {
   return el("p", { class: "od-cut-short", role: "note" }, text);
 }
 
-/** A long document that is rendered again, which is likely to be rendered again soon. */
-interface Rerender {
-  /** The reader's place lies within this many of its first blocks, which are enough to show. */
-  blocksInView: number;
+export interface BuildOptions {
+  /** A long document that is rendered again, which is likely to be rendered again soon. */
+  rerender?: {
+    /** The reader's place lies within this many of its first blocks, which are enough to show. */
+    blocksInView: number;
+  };
+  /** Given, the render verifies the document too, and gives this what it found. */
+  takeFindings?: FindingsTaker;
 }
 
 /**
@@ -141,12 +146,14 @@ interface Rerender {
 export async function buildArticle(
   { content, root, path }: OpenedDocument,
   isCurrent: () => boolean = () => true,
-  rerender?: Rerender,
+  { rerender, takeFindings }: BuildOptions = {},
 ): Promise<BuiltArticle | null> {
   const deadline = performance.now() + LONGEST_BUILD_MS;
   const { data, error, body } = splitFrontMatter(content);
-  const job = new WorkerJob({ kind: "render", text: body }, answerRender(root), isCurrent, {
+  const verify = takeFindings && { root: root || null };
+  const job = new WorkerJob({ kind: "render", text: body, verify }, answerRender(root), isCurrent, {
     followed: rerender !== undefined,
+    takeFindings,
   });
   const parsed = await job.next(deadline);
   if (parsed === "stale") return null;

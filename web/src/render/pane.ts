@@ -2,10 +2,12 @@ import { painted } from "../base/dom";
 import { Latest } from "../base/latest";
 import type { PaneState } from "../host/store";
 import type { OpenedDocument } from "../host/types";
+import type { VerifyFinding } from "../ui/review/verify/finding";
 import { articleIn, buildArticle, imagesSettled, isLongDocument, openingOf } from "./article";
 import { renderDiagrams } from "./diagrams/render";
 import { friendlyErrorMessage } from "./errors";
 import { installLinkHandler } from "./link-clicks";
+import type { FindingsTaker } from "./markdown/worker-job";
 import { buildOutline, showOutline } from "./outline";
 import { emptyView, errorView } from "./placeholders";
 import { ScrollKeeper } from "./scroll-keeper";
@@ -52,6 +54,14 @@ function recordOf(container: HTMLElement): PaneRenderRecord {
 }
 
 const paneNameOf = (container: HTMLElement) => container.dataset.pane ?? "primary";
+
+/** Whoever wants a document of the primary pane verified, and how it takes the findings. */
+let findingsTakerFor: (document: OpenedDocument) => FindingsTaker | null = () => null;
+
+/** A render of the primary pane then verifies its document on the way, when `takerFor` asks. */
+export function verifyWhileRendering(takerFor: typeof findingsTakerFor): void {
+  findingsTakerFor = takerFor;
+}
 
 /** A document that is rendered again stays where it is; a new one goes to its saved position. */
 function aimScroll(record: PaneRenderRecord, { path, savedScroll }: OpenedDocument): void {
@@ -141,10 +151,16 @@ async function renderDocument(
     isReload && isLongDocument(document.content)
       ? { blocksInView: blocksInView(record.container) }
       : undefined;
-  const built = await buildArticle(document, isCurrent, rerender);
+  const pane = paneNameOf(record.container);
+  const taker = pane === "primary" ? findingsTakerFor(document) : null;
+  const takeFindings = taker
+    ? (found: VerifyFinding[]) => {
+        if (isCurrent()) taker(found);
+      }
+    : undefined;
+  const built = await buildArticle(document, isCurrent, { rerender, takeFindings });
   if (!built) return;
   const { article, outline, rest } = built;
-  const pane = paneNameOf(record.container);
   const drawDiagrams = () => renderDiagrams(article, pane, document.root, isCurrent);
   const diagrams = rest ? null : drawDiagrams();
   // A new document is readable before its diagrams are drawn; a reloaded one would jump about,

@@ -27,9 +27,23 @@ async function resolveImages(tokens: Token[], { ask }: Channel): Promise<void> {
 /** Pieces go over in batches of about this much work, which the page takes in one turn or a few. */
 const BATCH_MS = 20;
 
-async function render(text: string, channel: Channel): Promise<void> {
+function findingsOf(tokens: Token[], root: string | null, { ask }: Channel) {
+  const pathChecker = (root: string, candidates: string[]) =>
+    ask({ kind: "paths", root, candidates }).then((exists) => {
+      if (!exists) throw new Error("The paths could not be checked.");
+      return exists as Record<string, boolean>;
+    });
+  return verifyDocument(tokens, { root, pathChecker });
+}
+
+/**
+ * A render that verifies as well spares the document a second parse, and the page the memory of
+ * a second set of its tokens. Rendering leaves the tokens as the verifier would find them, but for
+ * the sources of images, which no rule reads.
+ */
+async function render(job: Job & { kind: "render" }, channel: Channel): Promise<void> {
   const { post } = channel;
-  const tokens = parseMarkdown(text);
+  const tokens = parseMarkdown(job.text);
   post({ kind: "parsed", outline: outlineEntries(tokens) });
   await resolveImages(tokens, channel);
   const { pieces, libraries } = await renderTokenPieces(tokens);
@@ -44,23 +58,21 @@ async function render(text: string, channel: Channel): Promise<void> {
     }
   }
   post({ kind: "pieces", pieces: batch });
+  // The render stands without its findings: the page verifies on its own if they don't come.
+  const findings =
+    job.verify && (await findingsOf(tokens, job.verify.root, channel).catch(() => null));
+  if (findings) post({ kind: "findings", findings });
   post({ kind: "done", libraries });
 }
 
-async function verify(text: string, root: string | null, { post, ask }: Channel): Promise<void> {
-  const pathChecker = (root: string, candidates: string[]) =>
-    ask({ kind: "paths", root, candidates }).then((exists) => {
-      if (!exists) throw new Error("The paths could not be checked.");
-      return exists as Record<string, boolean>;
-    });
-  const findings = await verifyDocument(parseMarkdown(text), { root, pathChecker });
-  post({ kind: "done", findings });
+async function verify(text: string, root: string | null, channel: Channel): Promise<void> {
+  channel.post({ kind: "done", findings: await findingsOf(parseMarkdown(text), root, channel) });
 }
 
 /** Does the job; a failure is reported, never thrown. */
 export async function runJob(job: Job, channel: Channel): Promise<void> {
   try {
-    if (job.kind === "render") await render(job.text, channel);
+    if (job.kind === "render") await render(job, channel);
     else await verify(job.text, job.root, channel);
   } catch (error) {
     channel.post({ kind: "failed", message: String(error) });

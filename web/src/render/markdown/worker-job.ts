@@ -2,9 +2,13 @@
 // page's thread only sanitises and inserts what comes back. A job that is no longer wanted ends
 // with its worker, wherever the work has got to.
 
+import type { VerifyFinding } from "../../ui/review/verify/finding";
 import { type Job, runJob } from "./jobs";
 import type { Libraries } from "./pipeline";
 import type { FromWorker, Question, ToWorker } from "./worker-messages";
+
+/** What takes the findings of a render that verifies as well. */
+export type FindingsTaker = (findings: VerifyFinding[]) => void;
 
 /** How the page answers the worker's questions. */
 export type Answers = (question: Question) => Promise<unknown>;
@@ -58,6 +62,8 @@ export class WorkerJob {
   #wake: (() => void) | null = null;
   /** Whether another job like it is likely to follow, for which a worker is then prepared. */
   readonly #followed: boolean;
+  /** Findings are handed over as they come, ahead of the pieces still to be read. */
+  readonly #takeFindings: FindingsTaker | undefined;
   #done = false;
   #ended = false;
 
@@ -65,10 +71,11 @@ export class WorkerJob {
     request: Job,
     answers: Answers,
     private readonly isCurrent: () => boolean,
-    { followed = false } = {},
+    { followed = false, takeFindings }: { followed?: boolean; takeFindings?: FindingsTaker } = {},
   ) {
     this.#reusable = request.text.length <= KEPT_AFTER_LENGTH;
     this.#followed = followed;
+    this.#takeFindings = takeFindings;
     const inPage = request.text.length <= IN_PAGE_LENGTH;
     const ready = takePrepared(request, !inPage);
     this.#worker = inPage ? null : this.#hire(ready ?? idle ?? startWorker(), request, answers);
@@ -102,6 +109,10 @@ export class WorkerJob {
   }
 
   #receive(message: FromWorker): void {
+    if (message.kind === "findings") {
+      if (!this.#ended) this.#takeFindings?.(message.findings);
+      return;
+    }
     this.#done ||= message.kind === "done";
     // What the worker made is all in its messages: a worker that isn't kept needn't wait with it.
     if (this.#done && !this.#reusable && this.#worker) {

@@ -7,10 +7,11 @@ import type { OutlineEntry } from "./tokens";
 
 /**
  * A job takes a worker of its own; the worker's questions come one at a time. A worker that waits
- * for its first job may be told to load libraries first, which it does without a word.
+ * for its first job may be told to load libraries first, which it does without a word. A render
+ * with `verify` also verifies the tokens that it parsed, once its pieces are sent.
  */
 export type ToWorker =
-  | { kind: "render"; text: string }
+  | { kind: "render"; text: string; verify?: { root: string | null } }
   | { kind: "verify"; text: string; root: string | null }
   | { kind: "load"; libraries: Libraries }
   | { kind: "answer"; value: unknown };
@@ -24,5 +25,6 @@ export type FromWorker =
   | { kind: "question"; question: Question }
   | { kind: "parsed"; outline: OutlineEntry[] }
   | { kind: "pieces"; pieces: Piece[] }
+  | { kind: "findings"; findings: VerifyFinding[] }
   | { kind: "done"; findings?: VerifyFinding[]; libraries?: Libraries }
   | { kind: "failed"; message: string };

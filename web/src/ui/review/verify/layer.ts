@@ -7,7 +7,8 @@ import { onDocumentChanged } from "../../../host/events";
 import { getPaneDocument } from "../../../host/store";
 import type { OpenedDocument } from "../../../host/types";
 import { splitFrontMatter } from "../../../render/front-matter/split";
-import { WorkerJob } from "../../../render/markdown/worker-job";
+import { type FindingsTaker, WorkerJob } from "../../../render/markdown/worker-job";
+import { verifyWhileRendering } from "../../../render/pane";
 import { onRendered } from "../../panes";
 import type { VerifyFinding } from "./finding";
 import { applyVerifyHighlights, jumpToFinding } from "./marks";
@@ -25,6 +26,8 @@ const runs = new Latest();
 /** By document id, the least recently used first. */
 const cache = new Map<string, VerifyFinding[]>();
 let bypassCache = false;
+/** Counts the changes to documents, after which findings made before are out of date. */
+let changes = 0;
 /** The findings that have no row yet, in order. */
 let unlisted: VerifyFinding[] = [];
 
@@ -55,12 +58,24 @@ async function getFindings(
   const cached = bypassCache ? undefined : cache.get(document.id);
   const findings = cached ?? (await findingsOf(document, isCurrent));
   // A run given up leaves the cache for the next one to bypass.
-  if (!findings) return null;
+  if (findings) keepFindings(document, findings);
+  return findings;
+}
+
+function keepFindings(document: OpenedDocument, findings: VerifyFinding[]): void {
   bypassCache = false;
   cache.delete(document.id);
   cache.set(document.id, findings);
   for (const stale of [...cache.keys()].slice(0, -MOST_CACHED_DOCUMENTS)) cache.delete(stale);
-  return findings;
+}
+
+/** A render of a document that the layer is to verify verifies it too, from the tokens it parsed. */
+function findingsTakerFor(document: OpenedDocument): FindingsTaker | null {
+  if (panel.hidden || (!bypassCache && cache.has(document.id))) return null;
+  const changesBefore = changes;
+  return (findings) => {
+    if (changes === changesBefore) keepFindings(document, findings);
+  };
 }
 
 function findingRow(finding: VerifyFinding): HTMLElement {
@@ -117,7 +132,9 @@ export function initVerify(): void {
   region("#verify-close").addEventListener("click", toggleVerify);
   list.addEventListener("scroll", listRowsAsScrolled, { passive: true });
   onRendered("primary", rerunVerify);
+  verifyWhileRendering(findingsTakerFor);
   void onDocumentChanged(() => {
     bypassCache = true;
+    changes++;
   });
 }
