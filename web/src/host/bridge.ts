@@ -15,8 +15,12 @@ const channel = globalThis.ondrelChannel ?? globalThis.webkit?.messageHandlers.o
 
 const ASSET_PREFIX = "/file/";
 
-/** JSON.stringify escapes half a surrogate pair, and the host would refuse the whole call. */
+/**
+ * JSON.stringify escapes half a surrogate pair, and the host would refuse the whole call. Most
+ * calls have none, and are spared the copy: for a rendering kept of a long document, tens of MB.
+ */
 function withoutLoneSurrogates(json: string): string {
+  if (!/\\ud[89a-f]/.test(json)) return json;
   return json.replace(/\\(?:\\|ud[89a-f]..)/g, (found) => (found === "\\\\" ? found : "\ufffd"));
 }
 
