@@ -7,6 +7,7 @@
 #include <string_view>
 #include <tuple>
 #include <type_traits>
+#include <utility>
 
 #include "commands/document_error.h"
 #include "lib/lane.h"
@@ -90,11 +91,12 @@ Command command(Runs runs, Return (*function)(Parameters...), Sources... sources
                 // Braces fix the order, which decides the key that an error names.
                 std::tuple<decltype(bind<Parameters>(call, sources))...> arguments{
                     bind<Parameters>(call, sources)...};
+                // Moved in: a parameter taken by value costs no copy, of a rendering's MBs say.
                 if constexpr (std::is_void_v<Return>) {
-                    std::apply(function, arguments);
+                    std::apply(function, std::move(arguments));
                     return to_answer(nullptr);
                 } else {
-                    return to_answer(std::apply(function, arguments));
+                    return to_answer(std::apply(function, std::move(arguments)));
                 }
             }};
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include <fmt/core.h>
 
@@ -95,17 +96,20 @@ void store_rendering(const Recents& recents, std::string_view build, StoredRende
     rendering.build = build;
     const Path file = rendering_file(*folder, rendering.path);
     const std::string text = rendering_text(rendering);
-    if (os::read_file(file).value_or("") == text)
+    // Only a file of the same size can hold the same rendering; most differ, and aren't read.
+    const auto stored = os::metadata(file);
+    if (stored && stored->size == text.size() && os::read_file(file).value_or("") == text)
         return;
     std::ignore = os::create_private_folders(*folder);
     // A cache may lose its last write to a crash; it is checked before it is ever shown.
     std::ignore = os::write_file(file, text, os::Flush::Later);
 }
 
-void keep_rendering(const Recents& recents, const std::string& build, const std::string& path,
-                    const std::string& content, const std::string& html, const std::string& look,
-                    const std::string& layout) {
-    store_rendering(recents, build, {path, build, look, layout, content, html});
+void keep_rendering(const Recents& recents, const std::string& build, std::string path,
+                    std::string content, std::string html, std::string look, std::string layout) {
+    store_rendering(recents, build,
+                    {std::move(path), build, std::move(look), std::move(layout), std::move(content),
+                     std::move(html)});
 }
 
 void forget_rendering(const Recents& recents, std::string_view path) {

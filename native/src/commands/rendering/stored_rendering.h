@@ -45,9 +45,8 @@ load_rendering(const Path& folder, const std::string& path, std::string_view bui
 void store_rendering(const Recents& recents, std::string_view build, StoredRendering rendering);
 
 /// The command: what the page showed of the document with that text, and how.
-void keep_rendering(const Recents& recents, const std::string& build, const std::string& path,
-                    const std::string& content, const std::string& html, const std::string& look,
-                    const std::string& layout);
+void keep_rendering(const Recents& recents, const std::string& build, std::string path,
+                    std::string content, std::string html, std::string look, std::string layout);
 
 /// Removes the document's stored rendering along with its recent entry.
 void forget_rendering(const Recents& recents, std::string_view path);
