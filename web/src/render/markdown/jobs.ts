@@ -38,8 +38,8 @@ function findingsOf(tokens: Token[], root: string | null, { ask }: Channel) {
 
 /**
  * A render that verifies as well spares the document a second parse, and the page the memory of
- * a second set of its tokens. Rendering leaves the tokens as the verifier would find them, but for
- * the sources of images, which no rule reads.
+ * a second set of its tokens. Rendering changes the tokens only where no rule reads them: the
+ * sources and the alternative texts of images.
  */
 async function render(job: Job & { kind: "render" }, channel: Channel): Promise<void> {
   const { post } = channel;
