@@ -79,6 +79,11 @@ export const RENDERED: [string, string, string][] = [
     "9e0f0a97b82637833aa05d44b30769832017c4622e1176f12221dae56d029146",
   ],
   [
+    "a paragraph of 40,000 inline parts",
+    `${lines(4000, (i) => `\`p/${i}.md\` https://example.com/${i} *e${i}* and\n`)}\nAfter.\n`,
+    "7bbca5374349d106d0a2be2a3bcfc9ee726d6b82f75b9971d99221f7f6f29e96",
+  ],
+  [
     "long words",
     `${"w".repeat(9000)} ${"x".repeat(1999)}a\u0301\u0301${"y".repeat(3000)} 😀${"z".repeat(4000)}\n`,
     "831739fe084568ae07438c2bbcbcbf53ea909e21cf223ff0f0fd8c84f1e283e0",

@@ -13,6 +13,8 @@ interface Slot {
   close: string;
   /** How many of those tags there are to go through. */
   depth: number;
+  /** A whole container, out of the page until it is complete, and where it goes then. */
+  waiting?: { made: ParentNode; into: ParentNode; line: number | null };
 }
 
 /** A piece is wrapped in its containers' tags; what it made lies inside the innermost of them. */
@@ -86,15 +88,21 @@ export class Assembler {
     return this.#held.feed();
   }
 
-  /** Lets go of the text held back: the line from which it is missing, if any is. */
+  /**
+   * Lets go of the text held back, and of a container still incomplete: the line from which text
+   * is missing, if any is.
+   */
   dropHeld(): number | null {
-    return this.#held.drop();
+    const waiting = this.#slots.find((slot) => slot.waiting)?.waiting;
+    const held = this.#held.drop();
+    return waiting ? waiting.line : held;
   }
 
   add(piece: Piece): void {
     const slot = this.#slots.at(-1) as Slot;
     if (piece.kind === "close") {
-      if (this.#slots.length > 1) this.#slots.pop();
+      const { waiting } = this.#slots.length > 1 ? (this.#slots.pop() as Slot) : slot;
+      if (waiting) moveChildren(waiting.made, waiting.into);
       return;
     }
     const html = piece.kind === "content" ? piece.html : piece.open + piece.close;
@@ -103,8 +111,17 @@ export class Assembler {
     wrapCode(made);
     if (this.#slots.length === 1) addFoldButtons(made);
     this.#elements += made.querySelectorAll("*").length;
-    if (piece.kind === "open") this.#slots.push(this.#containerSlot(slot, piece, made));
-    else this.#held.holdFrom(made, slot.element, piece.line);
+    if (piece.kind === "open") {
+      const container = this.#containerSlot(slot, piece, made);
+      this.#slots.push(container);
+      if (piece.whole) {
+        container.waiting = { made, into: slot.element, line: null };
+        return;
+      }
+    } else {
+      if (slot.waiting) slot.waiting.line ??= piece.line;
+      this.#held.holdFrom(made, slot.element, piece.line);
+    }
     moveChildren(made, slot.element);
   }
 

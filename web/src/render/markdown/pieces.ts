@@ -8,11 +8,11 @@ import type { Token } from "./tokens";
 /**
  * `content` is balanced HTML that goes into the innermost open container. `open` starts a
  * container whose own HTML is `open` and `close` with nothing between; the pieces up to its
- * `close` piece go into it.
+ * `close` piece go into it. A `whole` container goes into the page only once it is complete.
  */
 export type Piece =
   | { kind: "content"; html: string; line: number }
-  | { kind: "open"; open: string; close: string }
+  | { kind: "open"; open: string; close: string; whole?: true }
   | { kind: "close" };
 
 /** A container with more tokens than this is sent in pieces rather than whole. */
@@ -89,6 +89,48 @@ function codePieces(md: MarkdownIt, token: Token, env: object): Iterable<Piece> 
   return codeBlock(tags.slice(0, -CODE_CLOSE.length), token.content, name ?? "", line);
 }
 
+/**
+ * A paragraph of many inline tokens, such as a hundred thousand code spans or addresses. Its HTML
+ * sanitised in one go took most of a second and a second copy of it all, so it comes in pieces.
+ * WebKit lays a paragraph out again for each part added to it, so it goes into the page once it is
+ * whole, and is laid out once.
+ */
+function* paragraphPieces(
+  md: MarkdownIt,
+  tokens: Token[],
+  start: number,
+  env: object,
+): Generator<Piece> {
+  const inline = tokens[start + 1] as Token;
+  const children = inline.children ?? [];
+  const line = tokens[start]?.map?.[0] ?? 0;
+  const open = renderRange(md, tokens, start, start + 1, env);
+  const close = renderRange(md, tokens, start + 2, start + 3, env);
+  yield { kind: "open", open, close, whole: true };
+  const { renderer, options } = md;
+  let [html, depth, from] = ["", 0, 0];
+  for (let index = 0; index <= children.length; index++) {
+    const child = children[index];
+    // A cut before a tag leaves every text node whole, so the page gets the nodes that one
+    // piece would have made.
+    const rendered = child ? renderer.renderInline([child], options, env) : "";
+    const canCut = depth === 0 && (!child || rendered.startsWith("<"));
+    if (canCut && (!child || html.length >= PIECE_LENGTH) && index > from) {
+      yield { kind: "content", html, line };
+      [html, from] = ["", index];
+    }
+    html += rendered;
+    depth += child?.nesting ?? 0;
+  }
+  yield { kind: "close" };
+}
+
+const isLongParagraph = (tokens: Token[], start: number, end: number) =>
+  end - start === 3 &&
+  tokens[start]?.type === "paragraph_open" &&
+  !tokens[start]?.hidden &&
+  (tokens[start + 1]?.children?.length ?? 0) > SPLIT_TOKENS;
+
 const isContainer = (tokens: Token[], start: number, end: number) =>
   end - start > SPLIT_TOKENS && tokens[start]?.nesting === 1 && tokens[end - 1]?.nesting === -1;
 
@@ -115,6 +157,9 @@ function* piecesOf(
       yield { kind: "open", open, close } satisfies Piece;
       yield* piecesOf(md, tokens, groupStart + 1, groupEnd - 1, env);
       yield { kind: "close" } satisfies Piece;
+    } else if (isLongParagraph(tokens, groupStart, groupEnd)) {
+      if (html) yield flush();
+      yield* paragraphPieces(md, tokens, groupStart, env);
     } else {
       const token = tokens[groupStart];
       const code = isLongCode(token) && codePieces(md, token, env);
