@@ -83,11 +83,11 @@ test("a render that verifies finds what verifying alone finds, and still renders
     await runJob(job, { post: (message) => posted.push(message), ask });
     return posted;
   };
-  const [alone] = await run({ kind: "verify", text, root: "/" });
+  const alone = await run({ kind: "verify", text, root: "/" });
   const rendered = await run({ kind: "render", text, verify: { root: "/" } });
-  expect(alone).toMatchObject({ kind: "done", findings: expect.any(Array) });
-  const findings = alone?.kind === "done" ? alone.findings : [];
-  expect(findings?.map(({ rule }) => rule)).toContain("fabricated_path");
+  expect(alone.map(({ kind }) => kind)).toEqual(["findings", "done"]);
+  const findings = alone[0]?.kind === "findings" ? alone[0].findings : [];
+  expect(findings.map(({ rule }) => rule)).toContain("fabricated_path");
   expect(rendered.filter(({ kind }) => kind === "findings")).toEqual([
     { kind: "findings", findings },
   ]);

@@ -66,7 +66,11 @@ async function render(job: Job & { kind: "render" }, channel: Channel): Promise<
 }
 
 async function verify(text: string, root: string | null, channel: Channel): Promise<void> {
-  channel.post({ kind: "done", findings: await findingsOf(parseMarkdown(text), root, channel) });
+  channel.post({
+    kind: "findings",
+    findings: await findingsOf(parseMarkdown(text), root, channel),
+  });
+  channel.post({ kind: "done" });
 }
 
 /** Does the job; a failure is reported, never thrown. */

@@ -26,5 +26,5 @@ export type FromWorker =
   | { kind: "parsed"; outline: OutlineEntry[] }
   | { kind: "pieces"; pieces: Piece[] }
   | { kind: "findings"; findings: VerifyFinding[] }
-  | { kind: "done"; findings?: VerifyFinding[]; libraries?: Libraries }
+  | { kind: "done"; libraries?: Libraries }
   | { kind: "failed"; message: string };

@@ -37,17 +37,19 @@ async function findingsOf(
   isCurrent: () => boolean,
 ): Promise<VerifyFinding[] | null> {
   const text = splitFrontMatter(content).body;
+  let findings: VerifyFinding[] = [];
   const job = new WorkerJob(
     { kind: "verify", text, root: root || null },
     async (question) =>
       question.kind === "paths" ? verifyPaths(question.root, question.candidates) : null,
     isCurrent,
+    { takeFindings: (found) => (findings = found) },
   );
   const message = await job.next();
   job.finish();
   if (message === "stale" || message === "late") return null;
   if (message.kind === "failed") throw new Error(message.message);
-  return message.kind === "done" ? (message.findings ?? []) : null;
+  return message.kind === "done" ? findings : null;
 }
 
 /** Null when a newer run has begun meanwhile. */
