@@ -108,16 +108,16 @@ function* paragraphPieces(
   const close = renderRange(md, tokens, start + 2, start + 3, env);
   yield { kind: "open", open, close, whole: true };
   const { renderer, options } = md;
-  let [html, depth, from] = ["", 0, 0];
+  let [html, depth] = ["", 0];
   for (let index = 0; index <= children.length; index++) {
     const child = children[index];
     // A cut before a tag leaves every text node whole, so the page gets the nodes that one
     // piece would have made.
     const rendered = child ? renderer.renderInline([child], options, env) : "";
     const canCut = depth === 0 && (!child || rendered.startsWith("<"));
-    if (canCut && (!child || html.length >= PIECE_LENGTH) && index > from) {
+    if (canCut && html && (!child || html.length >= PIECE_LENGTH)) {
       yield { kind: "content", html, line };
-      [html, from] = ["", index];
+      html = "";
     }
     html += rendered;
     depth += child?.nesting ?? 0;
