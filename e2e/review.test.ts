@@ -134,6 +134,26 @@ test("findings are listed, painted in the text, and lead to their block", async 
   await expect.poll(() => restarted.highlighted("verify-info")).toEqual([]);
 });
 
+test("a document long enough for the parser's worker is verified as it renders", async ({
+  desktop,
+  open,
+}) => {
+  const viewer = await open({ "a.md": "Short.", "docs/b.md": "" });
+  await desktop.press("ctrl+shift+v");
+  await expect.poll(() => viewer.text("#verify-count")).toBe("no findings");
+  const text = `See \`no/such.md\` and \`docs/b.md\`.\n\n${paragraphs(6000)}Then \`no/end.md\`.\n`;
+  desktop.write({ "long.md": text });
+  await viewer.show(desktop.path("long.md"));
+  await expect
+    .poll(() => viewer.texts("#verify-list .verify-row-msg"))
+    .toEqual([
+      expect.stringMatching(/^Document is large/),
+      "Path not found: no/such.md",
+      "Path not found: no/end.md",
+    ]);
+  expect(await viewer.highlighted("verify-warning")).toEqual(["no/such.md", "no/end.md"]);
+});
+
 test("a long list of findings gains its rows as it is scrolled, down to the last", async ({
   desktop,
   open,

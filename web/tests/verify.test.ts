@@ -68,7 +68,7 @@ describe("risky commands", () => {
   });
 });
 
-test("a render that verifies finds what verifying alone finds, and still renders", async () => {
+test("a render that verifies finds what verifying alone finds, once it is done", async () => {
   const text = [
     "# Title\n### Deep\n\n![shot](img/a.png) and [link](#nowhere) and `src/gone.md`",
     "> [!note] Always\n> best of all, `src/here.md`\n\n[^1]: A note.\n\nSee[^1] $x^2$",
@@ -84,13 +84,10 @@ test("a render that verifies finds what verifying alone finds, and still renders
     return posted;
   };
   const alone = await run({ kind: "verify", text, root: "/" });
-  const rendered = await run({ kind: "render", text, verify: { root: "/" } });
   expect(alone.map(({ kind }) => kind)).toEqual(["findings", "done"]);
   const findings = alone[0]?.kind === "findings" ? alone[0].findings : [];
-  expect(findings.map(({ rule }) => rule)).toContain("fabricated_path");
-  expect(rendered.filter(({ kind }) => kind === "findings")).toEqual([
-    { kind: "findings", findings },
-  ]);
-  expect(rendered.at(-1)?.kind).toBe("done");
-  expect(rendered.some(({ kind }) => kind === "pieces")).toBe(true);
+  expect(findings?.map(({ rule }) => rule)).toContain("fabricated_path");
+  const rendered = await run({ kind: "render", text, verify: { root: "/" } });
+  expect(rendered.map(({ kind }) => kind).slice(-3)).toEqual(["pieces", "done", "findings"]);
+  expect(rendered.at(-1)).toEqual({ kind: "findings", findings });
 });

@@ -46,10 +46,15 @@ export interface BuiltArticle {
   rest: (() => Promise<boolean>) | null;
 }
 
-/** What the page answers a render's worker. */
-function answerRender(root: string) {
+/**
+ * What the page answers a render's worker. The paths wait until `placed` has settled: checking
+ * them, and taking the findings that follow, would add to the page's fullest while it puts the
+ * pieces in.
+ */
+function answerRender(root: string, placed: Promise<void>) {
   return async (question: Question) => {
-    if (question.kind === "paths") return verifyPaths(question.root, question.candidates);
+    if (question.kind === "paths")
+      return placed.then(() => verifyPaths(question.root, question.candidates));
     return Promise.all(question.sources.map((source) => safeImageSource(source, root)));
   };
 }
@@ -151,14 +156,25 @@ export async function buildArticle(
   const deadline = performance.now() + LONGEST_BUILD_MS;
   const { data, error, body } = splitFrontMatter(content);
   const verify = takeFindings && { root: root || null };
-  const job = new WorkerJob({ kind: "render", text: body, verify }, answerRender(root), isCurrent, {
-    followed: rerender !== undefined,
-    takeFindings,
+  let letVerify = () => {};
+  const placed = new Promise<void>((resolve) => {
+    letVerify = resolve;
   });
+  const job = new WorkerJob(
+    { kind: "render", text: body, verify },
+    answerRender(root, placed),
+    isCurrent,
+    { followed: rerender !== undefined, takeFindings },
+  );
+  // Whatever ends the render, nothing more goes into the page.
+  const finish = () => {
+    letVerify();
+    job.finish();
+  };
   const parsed = await job.next(deadline);
   if (parsed === "stale") return null;
   if (parsed === "late") {
-    job.finish();
+    finish();
     throw new Error(`This document is too complex to show (${formatSize(body.length)}).`);
   }
   if (parsed.kind !== "parsed") throw new Error(parsed.kind === "failed" ? parsed.message : "");
@@ -173,7 +189,7 @@ export async function buildArticle(
     article.childElementCount >= (rerender?.blocksInView ?? Number.POSITIVE_INFINITY);
   const fill = (options: Parameters<typeof assemble>[3]) =>
     assemble(pieces, assembler, isCurrent, options).catch((failure: unknown) => {
-      job.finish();
+      finish();
       throw failure;
     });
   // The worker is let go once nothing more is wanted of it, however that came about.
@@ -185,7 +201,7 @@ export async function buildArticle(
       article.append(cutShortNote(line, body));
       return true;
     } finally {
-      job.finish();
+      finish();
     }
   };
   const opening = await fill({ deadline, enough });

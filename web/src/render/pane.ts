@@ -153,12 +153,16 @@ async function renderDocument(
       : undefined;
   const pane = paneNameOf(record.container);
   const taker = pane === "primary" ? findingsTakerFor(document) : null;
+  // A render that went stale, or failed, leaves its document to be verified as if it had none.
   const takeFindings = taker
-    ? (found: VerifyFinding[]) => {
-        if (isCurrent()) taker(found);
-      }
+    ? (found: VerifyFinding[] | null) => taker(isCurrent() ? found : null)
     : undefined;
-  const built = await buildArticle(document, isCurrent, { rerender, takeFindings });
+  const built = await buildArticle(document, isCurrent, { rerender, takeFindings }).catch(
+    (failure: unknown) => {
+      takeFindings?.(null);
+      throw failure;
+    },
+  );
   if (!built) return;
   const { article, outline, rest } = built;
   const drawDiagrams = () => renderDiagrams(article, pane, document.root, isCurrent);

@@ -38,7 +38,7 @@ function findingsOf(tokens: Token[], root: string | null, { ask }: Channel) {
 
 /**
  * A render that verifies as well spares the document a second parse, and the page the memory of
- * a second set of its tokens. Rendering changes the tokens only where no rule reads them: the
+ * a second set of its tokens. It verifies once its pieces are sent, and the render is done. Rendering changes the tokens only where no rule reads them: the
  * sources and the alternative texts of images.
  */
 async function render(job: Job & { kind: "render" }, channel: Channel): Promise<void> {
@@ -58,11 +58,11 @@ async function render(job: Job & { kind: "render" }, channel: Channel): Promise<
     }
   }
   post({ kind: "pieces", pieces: batch });
-  // The render stands without its findings: the page verifies on its own if they don't come.
-  const findings =
-    job.verify && (await findingsOf(tokens, job.verify.root, channel).catch(() => null));
-  if (findings) post({ kind: "findings", findings });
   post({ kind: "done", libraries });
+  if (!job.verify) return;
+  // The render stands without its findings: the page verifies on its own if there are none.
+  const findings = await findingsOf(tokens, job.verify.root, channel).catch(() => null);
+  post({ kind: "findings", findings });
 }
 
 async function verify(text: string, root: string | null, channel: Channel): Promise<void> {

@@ -7,8 +7,8 @@ import { type Job, runJob } from "./jobs";
 import type { Libraries } from "./pipeline";
 import type { FromWorker, Question, ToWorker } from "./worker-messages";
 
-/** What takes the findings of a render that verifies as well. */
-export type FindingsTaker = (findings: VerifyFinding[]) => void;
+/** What takes the findings of a job that verifies: null when none are to come. */
+export type FindingsTaker = (findings: VerifyFinding[] | null) => void;
 
 /** How the page answers the worker's questions. */
 export type Answers = (question: Question) => Promise<unknown>;
@@ -62,10 +62,15 @@ export class WorkerJob {
   #wake: (() => void) | null = null;
   /** Whether another job like it is likely to follow, for which a worker is then prepared. */
   readonly #followed: boolean;
-  /** Findings are handed over as they come, ahead of the pieces still to be read. */
+  /** Findings are handed over as they come, ahead of any messages still to be read. */
   readonly #takeFindings: FindingsTaker | undefined;
+  /** A render's findings come after its `done`, and may come after the job has ended. */
+  #awaitsFindings: boolean;
   #done = false;
+  /** Once ended, the job's messages are no longer read. */
   #ended = false;
+  /** Once closed, nothing more is heard from the job's worker. */
+  #closed = false;
 
   constructor(
     request: Job,
@@ -76,6 +81,7 @@ export class WorkerJob {
     this.#reusable = request.text.length <= KEPT_AFTER_LENGTH;
     this.#followed = followed;
     this.#takeFindings = takeFindings;
+    this.#awaitsFindings = takeFindings !== undefined;
     const inPage = request.text.length <= IN_PAGE_LENGTH;
     const ready = takePrepared(request, !inPage);
     this.#worker = inPage ? null : this.#hire(ready ?? idle ?? startWorker(), request, answers);
@@ -85,7 +91,7 @@ export class WorkerJob {
       queueMicrotask(() => void runJob(request, channel));
     }
     this.#watch = setInterval(() => {
-      if (!isCurrent()) this.finish();
+      if (!isCurrent()) this.#close();
     }, WATCH_MS);
   }
 
@@ -105,23 +111,26 @@ export class WorkerJob {
 
   async #answer(worker: Worker, answers: Answers, question: Question): Promise<void> {
     const value = await answers(question).catch(() => null);
-    if (!this.#ended) worker.postMessage({ kind: "answer", value } satisfies ToWorker);
+    if (!this.#closed) worker.postMessage({ kind: "answer", value } satisfies ToWorker);
   }
 
   #receive(message: FromWorker): void {
+    if (this.#closed) return;
     if (message.kind === "findings") {
-      if (!this.#ended) this.#takeFindings?.(message.findings);
-      return;
+      this.#awaitsFindings = false;
+      this.#takeFindings?.(message.findings);
+    } else if (!this.#ended) {
+      this.#messages.push(message);
+      this.#wake?.();
     }
-    this.#done ||= message.kind === "done";
+    if (message.kind === "done") {
+      this.#done = true;
+      if (message.libraries && this.#followed && !this.#reusable) prepare(message.libraries);
+    }
+    const isIdle = this.#done && !this.#awaitsFindings;
+    if (this.#ended && (isIdle || message.kind === "failed")) this.#close();
     // What the worker made is all in its messages: a worker that isn't kept needn't wait with it.
-    if (this.#done && !this.#reusable && this.#worker) {
-      this.#worker.terminate();
-      if (message.kind === "done" && message.libraries && this.#followed)
-        prepare(message.libraries);
-    }
-    this.#messages.push(message);
-    this.#wake?.();
+    else if (isIdle && !this.#reusable) this.#worker?.terminate();
   }
 
   /**
@@ -148,15 +157,32 @@ export class WorkerJob {
     }
   }
 
-  /** Ends the job. A worker that finished its work may take the next one. */
+  /**
+   * Ends the job, whose messages are no longer read. A render that has sent its pieces may still
+   * be verifying them, and is heard out while it is current.
+   */
   finish(): void {
     if (this.#ended) return;
     this.#ended = true;
+    this.#messages.length = 0;
+    this.#wake?.();
+    if (!(this.#done && this.#awaitsFindings && this.isCurrent())) this.#close();
+  }
+
+  /** A worker that finished its work may take the next one. */
+  #close(): void {
+    if (this.#closed) return;
+    this.#closed = this.#ended = true;
     clearInterval(this.#watch);
     this.#wake?.();
+    const isIdle = this.#done && !this.#awaitsFindings;
+    if (this.#awaitsFindings) {
+      this.#awaitsFindings = false;
+      this.#takeFindings?.(null);
+    }
     const worker = this.#worker;
     if (!worker) return;
-    if (this.#done && this.#reusable && !idle) {
+    if (isIdle && this.#reusable && !idle) {
       worker.onmessage = null;
       worker.onerror = null;
       idle = worker;

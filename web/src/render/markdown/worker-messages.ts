@@ -8,7 +8,8 @@ import type { OutlineEntry } from "./tokens";
 /**
  * A job takes a worker of its own; the worker's questions come one at a time. A worker that waits
  * for its first job may be told to load libraries first, which it does without a word. A render
- * with `verify` also verifies the tokens that it parsed, once its pieces are sent.
+ * with `verify` goes on after its `done`: it verifies the tokens that it parsed, and sends
+ * findings, null if it couldn't.
  */
 export type ToWorker =
   | { kind: "render"; text: string; verify?: { root: string | null } }
@@ -25,6 +26,6 @@ export type FromWorker =
   | { kind: "question"; question: Question }
   | { kind: "parsed"; outline: OutlineEntry[] }
   | { kind: "pieces"; pieces: Piece[] }
-  | { kind: "findings"; findings: VerifyFinding[] }
+  | { kind: "findings"; findings: VerifyFinding[] | null }
   | { kind: "done"; libraries?: Libraries }
   | { kind: "failed"; message: string };

@@ -26,6 +26,8 @@ const runs = new Latest();
 /** By document id, the least recently used first. */
 const cache = new Map<string, VerifyFinding[]>();
 let bypassCache = false;
+/** By document id, the findings that its render is making: null if it makes none. */
+const coming = new Map<string, Promise<VerifyFinding[] | null>>();
 /** Counts the changes to documents, after which findings made before are out of date. */
 let changes = 0;
 /** The findings that have no row yet, in order. */
@@ -37,7 +39,7 @@ async function findingsOf(
   isCurrent: () => boolean,
 ): Promise<VerifyFinding[] | null> {
   const text = splitFrontMatter(content).body;
-  let findings: VerifyFinding[] = [];
+  let findings: VerifyFinding[] | null = null;
   const job = new WorkerJob(
     { kind: "verify", text, root: root || null },
     async (question) =>
@@ -58,7 +60,8 @@ async function getFindings(
   isCurrent: () => boolean,
 ): Promise<VerifyFinding[] | null> {
   const cached = bypassCache ? undefined : cache.get(document.id);
-  const findings = cached ?? (await findingsOf(document, isCurrent));
+  const findings =
+    cached ?? (await coming.get(document.id)) ?? (await findingsOf(document, isCurrent));
   // A run given up leaves the cache for the next one to bypass.
   if (findings) keepFindings(document, findings);
   return findings;
@@ -71,12 +74,23 @@ function keepFindings(document: OpenedDocument, findings: VerifyFinding[]): void
   for (const stale of [...cache.keys()].slice(0, -MOST_CACHED_DOCUMENTS)) cache.delete(stale);
 }
 
-/** A render of a document that the layer is to verify verifies it too, from the tokens it parsed. */
+/**
+ * A render of a document that the layer is to verify verifies it too, from the tokens it parsed.
+ * Its findings come once the render is on the page, and the layer waits for them.
+ */
 function findingsTakerFor(document: OpenedDocument): FindingsTaker | null {
   if (panel.hidden || (!bypassCache && cache.has(document.id))) return null;
   const changesBefore = changes;
-  return (findings) => {
-    if (changes === changesBefore) keepFindings(document, findings);
+  let take: FindingsTaker = () => {};
+  const findings = new Promise<VerifyFinding[] | null>((resolve) => {
+    take = resolve;
+  });
+  coming.set(document.id, findings);
+  return (found) => {
+    if (coming.get(document.id) === findings) coming.delete(document.id);
+    const isUpToDate = changes === changesBefore;
+    if (found && isUpToDate) keepFindings(document, found);
+    take(isUpToDate ? found : null);
   };
 }
 
