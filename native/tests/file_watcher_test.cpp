@@ -66,5 +66,28 @@ TEST_F(FileWatcher, ReportsEachSaveOnceWhicheverWayItIsMade) {
     EXPECT_EQ(settled_changes(), 3);
 }
 
+TEST_F(FileWatcher, TellsTheFilesOfOneFolderApartAndOutlivesANeighbour) {
+    int firsts = 0;
+    int seconds = 0;
+    const auto first = watch_file(write("first.md"), debounce, [&] { ++firsts; });
+    auto second = watch_file(write("second.md"), debounce, [&] { ++seconds; });
+    ASSERT_TRUE(first && second);
+
+    write("second.md", "changed");
+    EXPECT_TRUE(run_until([&] { return seconds == 1; }));
+    // The two share the folder's watch, which must stay while either of them is left.
+    second->reset();
+    write("second.md", "unwatched");
+    write("first.md", "changed");
+    EXPECT_TRUE(run_until([&] { return firsts == 1; }));
+    EXPECT_EQ(seconds, 1);
+}
+
+TEST_F(FileWatcher, SaysWhyAFileCannotBeWatched) {
+    const auto watcher = watch_file(at("gone/a.md"), debounce, [] {});
+    ASSERT_FALSE(watcher);
+    EXPECT_THAT(watcher.error(), testing::HasSubstr("No such file or directory"));
+}
+
 } // namespace
 } // namespace ondrel::shell::gtk
