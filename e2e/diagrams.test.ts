@@ -213,3 +213,35 @@ test("diagrams of every kind follow the theme, legibly, and only they are drawn 
     }
   }
 });
+
+test("diagrams far below the window are drawn too, and in the look of the moment", async ({
+  desktop,
+  open,
+}) => {
+  const count = 16;
+  const viewer = await open({ "a.md": TALL.repeat(count) });
+  await expect.poll(() => viewer.count(".mermaid-toolbar")).toBe(count);
+  const lastTop = await viewer.on(".mermaid-block:last-child", (block) => {
+    return block.getBoundingClientRect().top / innerHeight;
+  });
+  expect(lastTop).toBeGreaterThan(3);
+  // Each diagram keeps its own styles, in which only its id differs from the others'.
+  const looks = () =>
+    viewer.evaluate(() =>
+      Array.from(document.querySelectorAll(".mermaid-block svg"), (svg) =>
+        (svg.querySelector("style")?.textContent ?? "").replaceAll(svg.id, "#"),
+      ),
+    );
+  const [first = "", ...others] = await looks();
+  expect(first).toContain("#");
+  expect(others).toEqual(Array(count - 1).fill(first));
+
+  // Each change of theme comes while the one before is still being drawn: dark, then sepia,
+  // which draws as light does, then black.
+  for (let press = 0; press < 3; press++) await desktop.press("alt+t");
+  await viewer.waitFor("[data-theme=black]");
+  const redrawn = async () => (await looks()).filter((look) => look !== first);
+  await expect.poll(async () => (await redrawn()).length).toBe(count);
+  expect(new Set(await redrawn()).size).toBe(1);
+  expect(await viewer.count(".mermaid-viewport > svg")).toBe(count);
+});

@@ -62,13 +62,19 @@ function putDrawing(block: HTMLElement, diagram: DocumentFragment): void {
   else block.replaceChildren(diagram);
 }
 
-async function draw(mermaid: Mermaid, block: HTMLElement, drawing: Drawing, look: DiagramLook) {
+/** The block's diagram, to be put in; null once drawing failed, which the block then shows. */
+async function draw(
+  mermaid: Mermaid,
+  block: HTMLElement,
+  drawing: Drawing,
+  look: DiagramLook,
+): Promise<DocumentFragment | null> {
   const source = diagramSource(block);
   const refusal = tooLargeToDraw(source);
   if (refusal) {
     showFailure(block, source, refusal);
     drawing.look = null;
-    return;
+    return null;
   }
   // Mermaid removes any element that has the id already; no heading's id has an underscore.
   const id = `mermaid-${drawing.paneName}-_${diagramCount++}`;
@@ -82,19 +88,27 @@ async function draw(mermaid: Mermaid, block: HTMLElement, drawing: Drawing, look
     const { svg } = await mermaid.render(id, source);
     const diagram = await confineDiagram(svg, drawing.root);
     look.mend?.(diagram);
-    putDrawing(block, diagram);
     drawing.look = look;
+    return diagram;
   } catch {
     // Mermaid draws in an element of its own in the body, and can leave it there when it fails.
     document.querySelector(`body > #d${id}`)?.remove();
     showFailure(block, source);
     drawing.look = null;
+    return null;
   }
+}
+
+/** Within a screen of what the window shows, or not in the page at all. */
+function isNearView(block: HTMLElement): boolean {
+  const { top, bottom } = block.getBoundingClientRect();
+  return bottom >= -innerHeight && top <= 2 * innerHeight;
 }
 
 /**
  * Draws in the look of the moment, one after the other, each of the blocks that is still wanted and
- * not drawn in that look yet, until none is left behind a look that changed meanwhile.
+ * not drawn in that look yet, until none is left behind a look that changed meanwhile. What is
+ * near the window is shown as it is drawn, the rest all together at the end.
  */
 async function drawInLook(
   blocks: HTMLElement[],
@@ -107,19 +121,39 @@ async function drawInLook(
     const isBehind = drawing && drawing.look !== null && drawing.look !== look();
     return isBehind && isWanted(block) ? drawing : undefined;
   };
-  while (blocks.some(drawingBehind)) {
-    const mermaid = await loadMermaid();
-    if (!mermaid) return;
-    for (const [index, block] of blocks.entries()) {
-      // Each diagram takes a while, and the page answers between them.
-      if (index > 0) await delay(0);
-      // Asked for only when its turn comes, as another may have drawn the block meanwhile.
-      const isDrawn = await inTurn(async () => {
-        const drawing = drawingBehind(block);
-        if (drawing) await draw(mermaid, block, drawing, look());
-        return drawing !== undefined;
-      });
-      if (isDrawn) onDrawn(block);
+  // Each drawing brings a stylesheet of its own, and WebKit reads all of the page's stylesheets
+  // again whenever one comes or goes, as one also does while each diagram is drawn: with 80 in
+  // the page, that took 25 ms for every diagram put in, and 200 diagrams took half a minute.
+  const held: { block: HTMLElement; diagram: DocumentFragment; look: DiagramLook }[] = [];
+  try {
+    while (blocks.some(drawingBehind)) {
+      const mermaid = await loadMermaid();
+      if (!mermaid) return;
+      for (const [index, block] of blocks.entries()) {
+        // Each diagram takes a while, and the page answers between them.
+        if (index > 0) await delay(0);
+        // Asked for only when its turn comes, as another may have drawn the block meanwhile.
+        const isShown = await inTurn(async () => {
+          const drawing = drawingBehind(block);
+          if (!drawing) return false;
+          const drawnLook = look();
+          const diagram = await draw(mermaid, block, drawing, drawnLook);
+          if (diagram && !isNearView(block)) {
+            held.push({ block, diagram, look: drawnLook });
+            return false;
+          }
+          if (diagram) putDrawing(block, diagram);
+          return true;
+        });
+        if (isShown) onDrawn(block);
+      }
+    }
+  } finally {
+    // A block drawn again meanwhile, in another look, keeps that drawing.
+    for (const { block, diagram, look: drawnLook } of held) {
+      if (drawings.get(block)?.look !== drawnLook) continue;
+      putDrawing(block, diagram);
+      onDrawn(block);
     }
   }
 }
