@@ -49,12 +49,14 @@ export interface BuiltArticle {
 /**
  * What the page answers a render's worker. The paths wait until `placed` has settled: checking
  * them, and taking the findings that follow, would add to the page's fullest while it puts the
- * pieces in.
+ * pieces in. A render that went stale meanwhile has them checked no more.
  */
-function answerRender(root: string, placed: Promise<void>) {
+function answerRender(root: string, placed: Promise<void>, isCurrent: () => boolean) {
   return async (question: Question) => {
-    if (question.kind === "paths")
-      return placed.then(() => verifyPaths(question.root, question.candidates));
+    if (question.kind === "paths") {
+      await placed;
+      return isCurrent() ? verifyPaths(question.root, question.candidates) : null;
+    }
     return Promise.all(question.sources.map((source) => safeImageSource(source, root)));
   };
 }
@@ -162,11 +164,11 @@ export async function buildArticle(
   });
   const job = new WorkerJob(
     { kind: "render", text: body, verify },
-    answerRender(root, placed),
+    answerRender(root, placed, isCurrent),
     isCurrent,
     { followed: rerender !== undefined, takeFindings },
   );
-  // Whatever ends the render, nothing more goes into the page.
+  // Once nothing more goes into the page, however that came about, the paths may be checked.
   const finish = () => {
     letVerify();
     job.finish();

@@ -38,8 +38,9 @@ function findingsOf(tokens: Token[], root: string | null, { ask }: Channel) {
 
 /**
  * A render that verifies as well spares the document a second parse, and the page the memory of
- * a second set of its tokens. It verifies once its pieces are sent, and the render is done. Rendering changes the tokens only where no rule reads them: the
- * sources and the alternative texts of images.
+ * a second set of its tokens. It verifies once its pieces are sent and it has said that it is
+ * done. Rendering changes the tokens only where no rule reads them: the sources and the
+ * alternative texts of images.
  */
 async function render(job: Job & { kind: "render" }, channel: Channel): Promise<void> {
   const { post } = channel;
