@@ -245,3 +245,17 @@ test("diagrams far below the window are drawn too, and in the look of the moment
   expect(new Set(await redrawn()).size).toBe(1);
   expect(await viewer.count(".mermaid-viewport > svg")).toBe(count);
 });
+
+test("a diagram's own settings are its alone", async ({ open }) => {
+  const plain = fence("mermaid", "graph LR; A-->B");
+  const forest = fence("mermaid", '%%{init: {"theme": "forest"}}%%\ngraph LR; A-->B');
+  const viewer = await open({ "a.md": plain + forest + plain });
+  await expect.poll(() => viewer.count(".mermaid-viewport > svg")).toBe(3);
+  const [before, own, after] = await viewer.evaluate(() =>
+    Array.from(document.querySelectorAll(".mermaid-block svg"), (svg) =>
+      (svg.querySelector("style")?.textContent ?? "").replaceAll(svg.id, "#"),
+    ),
+  );
+  expect(own).not.toBe(before);
+  expect(after).toBe(before);
+});

@@ -19,6 +19,8 @@ const rendering = new Set<Promise<void>>();
 let diagramCount = 0;
 let lastTurn: Promise<unknown> = Promise.resolve();
 let isForPaper = false;
+/** The look that the library was last configured for, which took 5 ms each time. */
+let initializedLook: DiagramLook | null = null;
 
 /** The look for the page's theme, or for paper while the page is printed. */
 function lookNow(): DiagramLook {
@@ -79,12 +81,16 @@ async function draw(
   // Mermaid removes any element that has the id already; no heading's id has an underscore.
   const id = `mermaid-${drawing.paneName}-_${diagramCount++}`;
   try {
-    mermaid.initialize({
-      startOnLoad: false,
-      securityLevel: "strict",
-      suppressErrorRendering: true,
-      ...look.config,
-    });
+    // Each drawing starts again from this configuration, whatever the diagram before it set.
+    if (look !== initializedLook) {
+      mermaid.initialize({
+        startOnLoad: false,
+        securityLevel: "strict",
+        suppressErrorRendering: true,
+        ...look.config,
+      });
+      initializedLook = look;
+    }
     const { svg } = await mermaid.render(id, source);
     const diagram = await confineDiagram(svg, drawing.root);
     look.mend?.(diagram);
