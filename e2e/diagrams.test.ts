@@ -1,6 +1,7 @@
 import { expect } from "vitest";
 import { fence } from "./harness/documents";
 import { test } from "./harness/test";
+import type { Viewer } from "./harness/viewer";
 
 const TALL = fence("mermaid", "graph TD; A-->B-->C-->D-->E-->F-->G-->H");
 const FULLSCREEN = "#mermaid-fullscreen-canvas > svg";
@@ -214,6 +215,15 @@ test("diagrams of every kind follow the theme, legibly, and only they are drawn 
   }
 });
 
+/** Each diagram's styles, in which only its id differs from those of another in the same look. */
+function diagramStyles(viewer: Viewer): Promise<string[]> {
+  return viewer.evaluate(() =>
+    Array.from(document.querySelectorAll(".mermaid-block svg"), (svg) =>
+      (svg.querySelector("style")?.textContent ?? "").replaceAll(svg.id, "#"),
+    ),
+  );
+}
+
 test("diagrams far below the window are drawn too, and in the look of the moment", async ({
   desktop,
   open,
@@ -225,13 +235,8 @@ test("diagrams far below the window are drawn too, and in the look of the moment
     return block.getBoundingClientRect().top / innerHeight;
   });
   expect(lastTop).toBeGreaterThan(3);
-  // Each diagram keeps its own styles, in which only its id differs from the others'.
-  const looks = () =>
-    viewer.evaluate(() =>
-      Array.from(document.querySelectorAll(".mermaid-block svg"), (svg) =>
-        (svg.querySelector("style")?.textContent ?? "").replaceAll(svg.id, "#"),
-      ),
-    );
+  // Each diagram keeps its own styles.
+  const looks = () => diagramStyles(viewer);
   const [first = "", ...others] = await looks();
   expect(first).toContain("#");
   expect(others).toEqual(Array(count - 1).fill(first));
@@ -251,11 +256,7 @@ test("a diagram's own settings are its alone", async ({ open }) => {
   const forest = fence("mermaid", '%%{init: {"theme": "forest"}}%%\ngraph LR; A-->B');
   const viewer = await open({ "a.md": plain + forest + plain });
   await expect.poll(() => viewer.count(".mermaid-viewport > svg")).toBe(3);
-  const [before, own, after] = await viewer.evaluate(() =>
-    Array.from(document.querySelectorAll(".mermaid-block svg"), (svg) =>
-      (svg.querySelector("style")?.textContent ?? "").replaceAll(svg.id, "#"),
-    ),
-  );
+  const [before, own, after] = await diagramStyles(viewer);
   expect(own).not.toBe(before);
   expect(after).toBe(before);
 });
