@@ -12,6 +12,7 @@
 #include "commands/workspace/search.h"
 #include "commands/workspace/workspace.h"
 #include "lib/binding.h"
+#include "os/memory.h"
 
 namespace ondrel {
 namespace {
@@ -88,7 +89,12 @@ shell::Dispatcher invoke_dispatcher(shell::Desktop& desktop, ManagedState& state
             return true;
         }
         const auto taken = std::make_shared<const shell::Call>(std::move(call));
-        auto work = [=] { run_command(command, *taken); };
+        // A task may have held a document or a rendering of megabytes, which its thread would
+        // otherwise keep once it has ended.
+        auto work = [=] {
+            run_command(command, *taken);
+            os::give_back_free_memory();
+        };
         const auto spawn = [&desktop](std::function<void()> task) {
             desktop.spawn_task(std::move(task));
         };

@@ -12,6 +12,7 @@
 #include "lib/dispatcher.h"
 #include "menu/app_menu.h"
 #include "os/folder.h"
+#include "os/memory.h"
 #include "os/thread.h"
 #include "shell/application.h"
 
@@ -72,8 +73,14 @@ Result<void> run_application(Arguments arguments) {
         .build = build_of(*context),
     };
     // Read while the toolkit and the web view start, so the page need not wait for it.
-    auto opening = std::async(std::launch::async, prepare_opening, request,
-                              state.recents.entries.copy(), state.recents.renderings, state.build);
+    // It is cut from a rendering read whole, whose memory would otherwise stay with this thread.
+    auto opening =
+        std::async(std::launch::async, [request, recents = state.recents.entries.copy(),
+                                        folder = state.recents.renderings, build = state.build] {
+            auto prepared = prepare_opening(request, recents, folder, build);
+            os::give_back_free_memory();
+            return prepared;
+        });
     auto font_families = std::async(std::launch::async, shell::installed_font_families);
     const shell::Handlers handlers{
         .second_instance = std::bind_front(handle_second_instance, std::ref(*app)),
