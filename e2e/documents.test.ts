@@ -117,6 +117,43 @@ test("a document reloads in place, however it is saved", async ({ desktop, open 
   }
 });
 
+test("a long document reloads in place and whole, however often it is saved", async ({
+  desktop,
+  open,
+}) => {
+  const count = 12_000;
+  const viewer = await open({ "a.md": paragraphs(count, "First") });
+  await expect.poll(() => viewer.count("article > p")).toBe(count);
+  await viewer.scrollTo(60_000);
+  /** The paragraph that the pane shows first, as the reader finds it on the screen. */
+  const inView = () =>
+    viewer.on("#content", (pane) => {
+      const { left, top, width } = pane.getBoundingClientRect();
+      for (let y = top; y < top + 200; y++) {
+        const found = document.elementFromPoint(left + width / 2, y)?.closest("article > p");
+        if (found) return found.textContent;
+      }
+      return null;
+    });
+  const indexInView = async () => (await inView())?.split(" ")[1];
+  const shown = await indexInView();
+  const save = (word: string) => {
+    desktop.write({ draft: paragraphs(count, word) });
+    renameSync(desktop.path("draft"), desktop.path("a.md"));
+  };
+
+  save("Second");
+  // While the reload is under way, the reader's place stays on the screen; a second save then
+  // cuts it short.
+  await expect.poll(() => viewer.count("article > p")).toBeLessThan(count);
+  expect(await indexInView()).toBe(shown);
+  save("Third");
+  await expect.poll(inView).toBe(`Third ${shown}`);
+  await expect.poll(() => viewer.count("article > p")).toBe(count);
+  expect(await viewer.text("article > p:last-child")).toBe(`Third ${count - 1}.`);
+  expect(await viewer.scrollTop()).toBe(60_000);
+});
+
 test("an anchor stays at the top while an image above it loads late", async ({ open }) => {
   const { host, port } = await freeAddress();
   let release = () => {};

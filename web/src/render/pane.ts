@@ -1,5 +1,6 @@
 import { painted } from "../base/dom";
 import { Latest } from "../base/latest";
+import { delay } from "../base/timer";
 import type { PaneState } from "../host/store";
 import type { OpenedDocument } from "../host/types";
 import type { VerifyFinding } from "../ui/review/verify/finding";
@@ -127,6 +128,34 @@ function blocksInView(container: HTMLElement): number {
   return low + BLOCKS_BEYOND_VIEW;
 }
 
+/** Taking about this many elements out of the page takes a few milliseconds. */
+const TAKEN_OUT_AT_ONCE = 2000;
+
+/**
+ * Takes the blocks of a long article beyond the first `kept` out of the page, a few at a time,
+ * until `until` settles. Taken out all at once, they held the page for a tenth of a second or more,
+ * just as the article's successor went in; while that is parsed, the page has time to spare. What
+ * the reader sees stays as it was.
+ */
+async function takeOutBeyond(article: HTMLElement, kept: number, until: Promise<unknown>) {
+  let isOver = false;
+  const over = () => {
+    isOver = true;
+  };
+  until.then(over, over);
+  // WebKit counts an element's children afresh each time it is asked.
+  let left = article.childElementCount;
+  while (!isOver && left > kept) {
+    for (let count = 0; left > kept && count < TAKEN_OUT_AT_ONCE; left--) {
+      const last = article.lastElementChild as Element;
+      count += 1 + last.getElementsByTagName("*").length;
+      while (article.lastChild !== last) article.lastChild?.remove();
+      last.remove();
+    }
+    await delay(0);
+  }
+}
+
 // What the pane shows stays until its successor is ready, so a reload neither flickers nor loses
 // the scroll position to an emptied pane.
 async function renderDocument(
@@ -157,12 +186,13 @@ async function renderDocument(
   const takeFindings = taker
     ? (found: VerifyFinding[] | null) => taker(isCurrent() ? found : null)
     : undefined;
-  const built = await buildArticle(document, isCurrent, { rerender, takeFindings }).catch(
-    (failure: unknown) => {
-      takeFindings?.(null);
-      throw failure;
-    },
-  );
+  const building = buildArticle(document, isCurrent, { rerender, takeFindings });
+  const old = articleIn(record.container);
+  if (rerender && old) void takeOutBeyond(old, rerender.blocksInView, building);
+  const built = await building.catch((failure: unknown) => {
+    takeFindings?.(null);
+    throw failure;
+  });
   if (!built) return;
   const { article, outline, rest } = built;
   const drawDiagrams = () => renderDiagrams(article, pane, document.root, isCurrent);
