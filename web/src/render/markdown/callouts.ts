@@ -33,7 +33,9 @@ function quoteAt(tokens: Token[], index: number): { inside: Token[]; close: Toke
 
 function convertQuotes(tokens: Token[]): void {
   const counts = new Map<string, number>();
-  for (const [index, open] of tokens.entries()) {
+  // Iterating over the entries took two to four times as long as a plain loop.
+  for (let index = 0; index < tokens.length; index++) {
+    const open = tokens[index] as Token;
     if (open.type !== "blockquote_open") continue;
     const { inside, close } = quoteAt(tokens, index);
     const start = inside.findIndex(
