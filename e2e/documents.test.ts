@@ -55,6 +55,25 @@ test("a wide table or equation scrolls in its own box, and the pane never sidewa
   expect(await viewer.on("#content", (pane) => pane.scrollLeft)).toBe(0);
 });
 
+test("math goes into the page with its fonts loaded, to be laid out once", async ({ open }) => {
+  const viewer = await open({
+    "a.md": "[Math](math.md)",
+    "math.md": "$x_i^2$\n\n$$\\frac{a}{b}$$",
+  });
+  await viewer.evaluate(() => {
+    const page = window as { fontsAtMath?: boolean };
+    new MutationObserver((_, observer) => {
+      if (!document.querySelector("#content .katex")) return;
+      const fonts = ["16px KaTeX_Main", "italic 16px KaTeX_Math"];
+      page.fontsAtMath = fonts.every((font) => document.fonts.check(font));
+      observer.disconnect();
+    }).observe(document.body, { childList: true, subtree: true });
+  });
+  await viewer.click('a[href="math.md"]');
+  await viewer.waitFor(".katex-display");
+  expect(await viewer.evaluate(() => (window as { fontsAtMath?: boolean }).fontsAtMath)).toBe(true);
+});
+
 test("the metadata card shows on request, and an invalid one always", async ({ desktop, open }) => {
   const viewer = await open({ "tour.md": TOUR });
   expect(await viewer.count(".fm-card")).toBe(0);

@@ -12,6 +12,7 @@ import { parseMarkdown } from "./markdown/pipeline";
 import type { OutlineEntry, Token } from "./markdown/tokens";
 import { type FindingsTaker, WorkerJob } from "./markdown/worker-job";
 import type { Question } from "./markdown/worker-messages";
+import { holdsMath, mathFontsLoaded } from "./math-fonts";
 
 const LONG_DOCUMENT = 150_000;
 const OPENING_LENGTH = 8000;
@@ -100,6 +101,7 @@ async function assemble(
     }
     const next = await pieces.next(deadline);
     if (typeof next === "string") return next;
+    if (next.kind === "content" && holdsMath(next.html)) await mathFontsLoaded();
     into.add(next);
     if (!(await turns.take(isCurrent))) return "stale";
   }
