@@ -143,7 +143,7 @@ async function takeOutBeyond(article: HTMLElement, kept: number, until: Promise<
     isOver = true;
   };
   until.then(over, over);
-  // WebKit counts an element's children afresh each time it is asked.
+  // WebKit counts an element's children afresh each time it is asked, so it is asked once a turn.
   let left = article.childElementCount;
   while (!isOver && left > kept) {
     for (let count = 0; left > kept && count < TAKEN_OUT_AT_ONCE; left--) {
@@ -153,6 +153,7 @@ async function takeOutBeyond(article: HTMLElement, kept: number, until: Promise<
       last.remove();
     }
     await delay(0);
+    left = article.childElementCount;
   }
 }
 
