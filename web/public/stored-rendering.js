@@ -38,7 +38,23 @@ function showStoredRendering(data) {
   article.hidden = false;
   globalThis.storedRendering = { path, article };
   performance.mark("stored-rendering");
-  article.parentElement.scrollTop = scroll;
+  holdScroll(article, scroll);
+}
+
+// Its images have no size until they load, and the reader's place moves as they come: it is
+// brought back each time the article's height changes, until the reader scrolls or the page's
+// own rendering takes its place.
+function holdScroll(article, scroll) {
+  const pane = article.parentElement;
+  const resizes = new ResizeObserver(() => {
+    if (globalThis.storedRendering?.article === article) pane.scrollTop = scroll;
+    else resizes.disconnect();
+  });
+  resizes.observe(article);
+  for (const type of ["keydown", "wheel", "mousedown", "touchstart"]) {
+    pane.addEventListener(type, () => resizes.disconnect(), { once: true, passive: true });
+  }
+  pane.scrollTop = scroll;
 }
 
 {
