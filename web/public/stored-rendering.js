@@ -41,9 +41,9 @@ function showStoredRendering(data) {
   holdScroll(article, scroll);
 }
 
-// Its images have no size until they load, and the reader's place moves as they come: it is
-// brought back each time the article's height changes, until the reader scrolls or the page's
-// own rendering takes its place.
+// The rendering's images have no size until they load, and the reader's place moves as they come:
+// it is brought back each time the article's height changes, until the reader scrolls or the
+// page's own rendering takes its place.
 function holdScroll(article, scroll) {
   const pane = article.parentElement;
   const resizes = new ResizeObserver(() => {
