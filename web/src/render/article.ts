@@ -15,7 +15,6 @@ import type { Question } from "./markdown/worker-messages";
 import { holdsMath, mathFontsLoaded } from "./math-fonts";
 
 const LONG_DOCUMENT = 150_000;
-const OPENING_LENGTH = 8000;
 const LONGEST_WAIT_FOR_IMAGES_MS = 100;
 
 /** A text this long is shown before the whole of it is on the page. */
@@ -214,13 +213,6 @@ export async function buildArticle(
   await imagesSettled(article);
   const rest = async () => finished(await fill({ deadline }));
   return { article, outline: parsed.outline, rest: opening === "enough" ? rest : null };
-}
-
-/** The first screenful or so of a long text, in whole blocks. Nothing for a short one. */
-export function openingOf(content: string): string {
-  if (!isLongDocument(content)) return "";
-  const start = content.slice(0, OPENING_LENGTH);
-  return start.slice(0, Math.max(start.lastIndexOf("\n\n"), start.lastIndexOf("\n\r\n"), 0));
 }
 
 export function articleIn(container: Element): HTMLElement | null {

@@ -4,11 +4,12 @@ import { delay } from "../base/timer";
 import type { PaneState } from "../host/store";
 import type { OpenedDocument } from "../host/types";
 import type { VerifyFinding } from "../ui/review/verify/finding";
-import { articleIn, buildArticle, imagesSettled, isLongDocument, openingOf } from "./article";
+import { articleIn, buildArticle, imagesSettled, isLongDocument } from "./article";
 import { renderDiagrams } from "./diagrams/render";
 import { friendlyErrorMessage } from "./errors";
 import { installLinkHandler } from "./link-clicks";
 import type { FindingsTaker } from "./markdown/worker-job";
+import { openingOf } from "./opening";
 import { buildOutline, showOutline } from "./outline";
 import { emptyView, errorView } from "./placeholders";
 import { ScrollKeeper } from "./scroll-keeper";
@@ -94,7 +95,7 @@ function startsAtTop({ scroll, lastRenderedPath }: PaneRenderRecord, { path }: O
   );
 }
 
-/** A long document takes a second or more, in which the reader can begin on its first page. */
+/** A document takes a while to render whole, in which the reader can begin on its first page. */
 async function showOpening(
   record: PaneRenderRecord,
   document: OpenedDocument,
