@@ -6,7 +6,8 @@ import { openingOf } from "../src/render/opening";
 const html = (text: string) => renderTokens(parseMarkdown(text));
 const firstParagraph = async (text: string) => {
   const rendered = await html(text);
-  return rendered.slice(0, rendered.indexOf("</p>") + 4);
+  const end = rendered.indexOf("</p>") + 4;
+  return rendered.slice(rendered.lastIndexOf("<p", end), end);
 };
 /** Long enough for its opening to be cut from it, and with no brackets of its own. */
 const FILLER = "Some words go here.\n\n".repeat(1000);
@@ -19,6 +20,11 @@ describe("the opening of a document", () => {
       ["guide", "this", "ref"],
     ],
     ["a footnote", "A claim.[^note]", ["^note"]],
+    [
+      "a link by reference after fenced code",
+      "```\n[x]: https://example.com\n```\n\nSee [x].",
+      ["x"],
+    ],
   ])("shows %s as the whole does, their definitions coming last", async (_, first, labels) => {
     const definitions = labels.map((label) => `[${label}]: https://example.com/${label}`);
     const whole = `${first}\n\n${FILLER}\n\n${definitions.join("\n\n")}\n`;

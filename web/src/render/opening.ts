@@ -3,15 +3,19 @@
 
 const OPENING_LENGTH = 8000;
 
-/** A fence that opens or closes fenced code, or a definition of a link or a footnote. */
-const FENCE_OR_DEFINITION = /^ {0,3}(?:(`{3,}|~{3,})([^\n]*)|\[(\^?[^\]\n]+)\]:[^\n]*)$/gm;
+/**
+ * A line that opens or closes fenced code, or defines a link or a footnote, with the line break
+ * before it: a search that begins with a character is several times quicker than one for `^`.
+ */
+const FENCE_OR_DEFINITION = /\n {0,3}(?:(`{3,}|~{3,})([^\n]*)|\[(\^?[^\]\n]+)\]:[^\n]*)(?![^\n])/g;
 
 const normalLabel = (label: string) => label.trim().replace(/\s+/g, " ").toLowerCase();
 
-/** Every text in brackets, any of which may use a definition by its label. */
+/** Every text in brackets that isn't a link's, any of which may use a definition by its label. */
 function bracketed(text: string): Set<string> {
   const labels = new Set<string>();
-  for (const [, label] of text.matchAll(/\[([^\]\n]+)\]/g)) labels.add(normalLabel(label ?? ""));
+  for (const [, label] of text.matchAll(/\[([^\]\n]+)\](?!\()/g))
+    labels.add(normalLabel(label ?? ""));
   return labels;
 }
 
@@ -23,8 +27,10 @@ function bracketed(text: string): Set<string> {
 function definitionsUsed(content: string, from: number): string[] {
   const used = bracketed(content.slice(0, from));
   const definitions: string[] = [];
+  if (used.size === 0) return definitions;
   let fence = "";
-  for (const match of content.matchAll(FENCE_OR_DEFINITION)) {
+  // A match's index in the text after the added line break is where its line begins in `content`.
+  for (const match of `\n${content}`.matchAll(FENCE_OR_DEFINITION)) {
     const [line, marker, info, label] = match;
     if (marker !== undefined) {
       if (!fence) fence = marker;
