@@ -3,6 +3,7 @@ import type { HLJSApi } from "highlight.js";
 import { describe, expect, test } from "vitest";
 import { isKeptAsGiven } from "../src/render/kept-attributes";
 import { highlightSlices, loadLanguage } from "../src/render/markdown/highlight";
+import math, { loadMath } from "../src/render/markdown/math";
 import { parseMarkdown, renderTokens } from "../src/render/markdown/pipeline";
 import { createSlugger } from "../src/render/markdown/slugs";
 
@@ -82,6 +83,23 @@ test.each([
   ["[a](C:/docs/a.md)", '<a href="C:/docs/a.md">a</a>'],
   ["[a](javascript:alert(1))", "[a](javascript:alert(1))"],
 ])("%j renders with %j", async (text, html) => expect(await render(text)).toContain(html));
+
+test("a formula too large to lay out at once is refused, for the plugin to show why", async () => {
+  await loadMath();
+  const matrix = (rows: number) =>
+    `\\begin{matrix}${"a_{1} & b^{2} \\\\ ".repeat(rows)}\\end{matrix}`;
+  expect(math.renderToString(matrix(300), { displayMode: true })).toContain(
+    'class="katex-display"',
+  );
+  let refusal: unknown;
+  try {
+    math.renderToString(matrix(1500), { displayMode: true });
+  } catch (error) {
+    refusal = error;
+  }
+  // The plugin shows it as a string in the formula's place.
+  expect(`${refusal}`).toBe("This formula is too large to show (25 KB).");
+});
 
 // The library's own full build would register every language on the page's instance too.
 function fullHighlighter(): HLJSApi {

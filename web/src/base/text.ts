@@ -7,6 +7,13 @@ export function plural(count: number, singular: string, several = `${singular}s`
   return `${count} ${count === 1 ? singular : several}`;
 }
 
+/** The size of a text, as a reader is told it: in whole kilobytes, or in megabytes. */
+export function formatSize(length: number): string {
+  return length < 1024 * 1024
+    ? `${Math.ceil(length / 1024)} KB`
+    : `${(length / 1024 / 1024).toFixed(1)} MB`;
+}
+
 export function words(text: string): string[] {
   return text.match(/\S+/g) ?? [];
 }

@@ -1,4 +1,5 @@
 import { el, imageSettled } from "../base/dom";
+import { formatSize } from "../base/text";
 import { delay, Turns } from "../base/timer";
 import { isAssetUrl } from "../host/bridge";
 import { verifyPaths } from "../host/commands";
@@ -105,12 +106,6 @@ async function assemble(
     if (!(await turns.take(isCurrent))) return "stale";
   }
   return "enough";
-}
-
-function formatSize(length: number): string {
-  return length < 1024 * 1024
-    ? `${Math.ceil(length / 1024)} KB`
-    : `${(length / 1024 / 1024).toFixed(1)} MB`;
 }
 
 /** The first line of the rest, if the worker says where that begins in good time. */
