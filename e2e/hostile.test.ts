@@ -183,6 +183,21 @@ test("documents of hard shapes are shown without holding the window", { timeout:
   await expect.poll(() => viewer.text(".mermaid-error-note")).toMatch(/too large to draw/);
 });
 
+test("a paragraph of too many elements to lay out at once goes in whole, a block at a time", async ({
+  open,
+}) => {
+  const viewer = await open({ "spans.md": `${"`a ".repeat(200_000)}\n\nAfter.\n` });
+  await expect
+    .poll(() => viewer.text("article > p:last-of-type"), { timeout: 60_000 })
+    .toBe("After.");
+  const shape = await viewer.on("article > p", (paragraph) => [
+    paragraph.textContent?.length,
+    paragraph.querySelectorAll(":scope > .od-run-block > code").length,
+    paragraph.childElementCount,
+  ]);
+  expect(shape).toEqual([399_999, 100_000, 40]);
+});
+
 /** The processor time that the window's web processes have had, in seconds. */
 function webProcessSeconds(desktop: Desktop): number {
   const ticks = desktop.processes(/WebKitWebProcess/).reduce((sum, { pid }) => {

@@ -101,7 +101,9 @@ export class Assembler {
   add(piece: Piece): void {
     const slot = this.#slots.at(-1) as Slot;
     if (piece.kind === "close") {
-      const { waiting } = this.#slots.length > 1 ? (this.#slots.pop() as Slot) : slot;
+      const { element, waiting } = this.#slots.length > 1 ? (this.#slots.pop() as Slot) : slot;
+      if (waiting && element instanceof Element)
+        this.#held.holdInBlocks(element, waiting.line ?? 0);
       if (waiting) moveChildren(waiting.made, waiting.into);
       return;
     }

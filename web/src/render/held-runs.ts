@@ -2,10 +2,20 @@
 // seconds. Its text goes in a slice at a time instead, a frame after another, as WebKit then lays
 // out only the lines that each slice adds.
 
-import { painted } from "../base/dom";
+import { el, painted } from "../base/dom";
 
 /** Where a run of lines is laid out. */
 const FLOWING = "p, li, td, th, dt, dd, h1, h2, h3, h4, h5, h6, code";
+/** Where lines of prose are laid out, which may begin anew within a paragraph. */
+const PROSE = "p, li, td, th, dt, dd, h1, h2, h3, h4, h5, h6";
+/**
+ * A paragraph of more nodes than this goes in as blocks of the second number, a few a frame.
+ * WebKit lays all of a paragraph out again for each slice of it that holds elements, and one of
+ * 200,000 nodes held the page for a second when it went in at once. Each block is laid out on
+ * its own, its lines beginning anew.
+ */
+const MOST_INLINE_NODES = 50_000;
+const NODES_IN_BLOCK = 5000;
 /** A run with more text than this is held back, to go in a slice at a time. */
 const HELD_LENGTH = 64 * 1024;
 /** A long text node is split at spaces into parts of about this length, so that slices can be. */
@@ -27,6 +37,8 @@ interface Run {
   line: number;
   /** Whether the rest goes in at once, as slicing it doesn't pay. */
   isWhole: boolean;
+  /** Whether it is made of blocks, which are laid out each on its own. */
+  isInBlocks: boolean;
   /** The first slice's frame lays out what came before it too. */
   isFirst: boolean;
 }
@@ -45,6 +57,15 @@ function parts(node: Node): Node[] {
     start = end;
   }
   return split;
+}
+
+/** The nodes of a long run of prose in blocks of a few thousand. */
+function inBlocks(nodes: Node[]): Node[] {
+  const blocks: Node[] = [];
+  for (let start = 0; start < nodes.length; start += NODES_IN_BLOCK) {
+    blocks.push(el("span", { class: "od-run-block" }, nodes.slice(start, start + NODES_IN_BLOCK)));
+  }
+  return blocks;
 }
 
 /**
@@ -101,9 +122,38 @@ export class HeldRuns {
       if (nodes.length < FEWEST_PARTS) continue;
       run.replaceChildren();
       const into = run === made ? slot : run;
-      this.#runs.push({ into, nodes, next: 0, line, isWhole: false, isFirst: true });
+      this.#runs.push({
+        into,
+        nodes,
+        next: 0,
+        line,
+        isWhole: false,
+        isInBlocks: false,
+        isFirst: true,
+      });
     }
-    // The start of the first goes in at once, to be shown with the rest of the piece.
+    this.#putFirstSlice();
+  }
+
+  /** Holds back the nodes of a paragraph just made, if they are too many to be laid out at once. */
+  holdInBlocks(paragraph: Element, line: number): void {
+    if (paragraph.childNodes.length <= MOST_INLINE_NODES || !paragraph.matches(PROSE)) return;
+    const nodes = inBlocks([...paragraph.childNodes]);
+    paragraph.replaceChildren();
+    this.#runs.push({
+      into: paragraph,
+      nodes,
+      next: 0,
+      line,
+      isWhole: false,
+      isInBlocks: true,
+      isFirst: true,
+    });
+    this.#putFirstSlice();
+  }
+
+  /** The start of the first run goes in at once, to be shown with the rest of its piece. */
+  #putFirstSlice(): void {
     const [first] = this.#runs;
     if (first?.next === 0) this.#putSlice(first);
   }
@@ -123,7 +173,7 @@ export class HeldRuns {
     const took = Math.max(performance.now() - started, 1);
     const isSlow =
       took > 4 * FRAME_MS || (this.#sliceLength === SHORTEST_SLICE && took > 2 * FRAME_MS);
-    run.isWhole ||= isSlow && !run.isFirst;
+    run.isWhole ||= isSlow && !run.isFirst && !run.isInBlocks;
     run.isFirst = false;
     const wanted = (this.#sliceLength * FRAME_MS) / took;
     this.#sliceLength = Math.min(Math.max(wanted, SHORTEST_SLICE), LONGEST_SLICE);
