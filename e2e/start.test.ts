@@ -1,5 +1,6 @@
 import { readdirSync } from "node:fs";
 import { expect } from "vitest";
+import { generateDocument, LARGE } from "../bench/documents";
 import { fence, paragraphs, sections } from "./harness/documents";
 import { until } from "./harness/system";
 import { test } from "./harness/test";
@@ -48,6 +49,46 @@ test("a restart shows the document as it was left, at the very same place", asyn
   await second.frames();
   expect(await second.scrollTop()).toBe(9876);
   expect(await topBlock(second)).toEqual(left);
+});
+
+/** Notes the text of the block at the middle of the pane on every frame, from now on. */
+function watchMiddle(viewer: Viewer): Promise<void> {
+  return viewer.evaluate(() => {
+    const seen = new Set<string>();
+    Object.assign(window, { seen });
+    const look = () => {
+      const pane = document.querySelector("#content") as HTMLElement;
+      const { top, bottom } = pane.getBoundingClientRect();
+      const blocks = [...pane.querySelectorAll("article > *")].map((block) => ({
+        block,
+        box: block.getBoundingClientRect(),
+      }));
+      const middle = blocks.find(({ box }) => box.bottom > (top + bottom) / 2 && box.top < bottom);
+      seen.add(middle?.block.textContent ?? "");
+      requestAnimationFrame(look);
+    };
+    look();
+  });
+}
+
+test("a long document shows no other place on its way to the reader's", async ({ open }) => {
+  const first = await open({ "long.md": generateDocument(LARGE) });
+  await until("the rendering to be kept", () => stored(first).length === 1);
+  await first.scrollTo(400_000);
+  await watchMiddle(first);
+  const [place] = await first.evaluate(() => [
+    ...(window as unknown as { seen: Set<string> }).seen,
+  ]);
+  expect(place).toMatch(/\w/);
+
+  const second = await first.restart("long.md");
+  await watchMiddle(second);
+  await second.waitFor("body:not(.starting)");
+  await second.frames();
+  expect(await startedStored(second)).toBe(true);
+  expect(await second.scrollTop()).toBe(400_000);
+  const seen = await second.evaluate(() => [...(window as unknown as { seen: Set<string> }).seen]);
+  expect(seen.filter(Boolean)).toEqual([place]);
 });
 
 test("a stored rendering is shown only for the text and the settings it was made from", async ({

@@ -75,7 +75,12 @@ function aimScroll(record: PaneRenderRecord, { path, savedScroll }: OpenedDocume
 }
 
 function show(record: PaneRenderRecord, view: HTMLElement, outline: HTMLElement | null): void {
-  record.container.replaceChildren(view);
+  const { container } = record;
+  // Taken out and put back, a view already in the pane would be laid out anew, all of it.
+  if (view.parentNode === container) {
+    while (container.firstChild !== view) container.firstChild?.remove();
+    while (view.nextSibling) view.nextSibling.remove();
+  } else container.replaceChildren(view);
   record.lastRenderedPath = record.aimedPath;
   if (paneNameOf(record.container) === "primary") showOutline(outline);
 }
@@ -108,6 +113,46 @@ async function showOpening(
   record.container.scrollTop = 0;
   record.scroll.aim(null);
   await painted();
+}
+
+/** A long article that has yet to reach the reader's place grows out of sight with this class. */
+const GROWING = "od-growing";
+
+/**
+ * Shows a long article that is still growing once it reaches a screen below the reader's place,
+ * or when `showNow` is called. Shown sooner, the pane would follow its growing end through
+ * places that the reader never was; until then, what the pane showed stays, and the article
+ * grows out of sight below it.
+ */
+function showOnReaching(
+  container: HTMLElement,
+  article: HTMLElement,
+  place: { offset: number } | { anchor: string },
+  show: () => void,
+) {
+  const offset = "offset" in place ? place.offset : 0;
+  const reaches = () => offset === 0 || article.offsetHeight >= offset + 2 * container.clientHeight;
+  const resizes = new ResizeObserver(() => reaches() && showNow());
+  let isShown = false;
+  const showNow = () => {
+    if (isShown) return;
+    isShown = true;
+    resizes.disconnect();
+    article.classList.remove(GROWING);
+    show();
+  };
+  article.classList.add(GROWING);
+  container.append(article);
+  if (reaches()) showNow();
+  else resizes.observe(article);
+  return {
+    showNow,
+    /** For a render that went stale: an article that was never shown goes. */
+    drop: () => {
+      resizes.disconnect();
+      if (!isShown) article.remove();
+    },
+  };
 }
 
 /** A long document rendered again shows once it reaches this far below the blocks in view. */
@@ -205,11 +250,18 @@ async function renderDocument(
   if (!isCurrent()) return;
 
   if (stored) forgetStoredRendering();
-  record.scroll.aim(record.scroll.position);
-  show(record, article, buildOutline(outline));
-  record.scroll.hold(article);
-  // A long document goes on growing in the page, where it is laid out a piece at a time.
-  if (rest && !(await rest())) return;
+  const place = record.scroll.position;
+  record.scroll.aim(place);
+  const showArticle = () => {
+    show(record, article, buildOutline(outline));
+    record.scroll.hold(article);
+  };
+  if (rest) {
+    // A long document goes on growing in the page, where it is laid out a piece at a time.
+    const growing = showOnReaching(record.container, article, place, showArticle);
+    if (!(await rest())) return growing.drop();
+    growing.showNow();
+  } else showArticle();
   await (diagrams ?? drawDiagrams());
   const snapshot = pane === "primary" ? snapshotOf(document, article) : null;
   void record.scroll.releaseWhenSettled(article).then(() => snapshot && keepRendering(snapshot));
