@@ -10,7 +10,7 @@ let katex: typeof import("katex").default | undefined;
  * the page for a second and more while WebKit laid out its 80,000 elements.
  */
 const LONGEST_TYPESET = 1024 * 1024;
-/** KaTeX makes 30 to 70 times as much HTML of its TeX: a formula longer than this isn't typeset. */
+/** KaTeX made 70 times as much HTML as the TeX of a matrix: longer TeX than this isn't typeset. */
 const LONGEST_TEX = 32 * 1024;
 
 /** The plugin shows what a formula failed with in its place: this reads as a sentence there. */
