@@ -55,4 +55,14 @@ describe("the opening of a document", () => {
   test("is nothing for a text that is soon shown whole", () => {
     expect(openingOf(FILLER.slice(0, 15_000))).toBe("");
   });
+
+  test.each([
+    ["a short front matter", "title: A\n\nnote: b", true],
+    ["a front matter longer than itself", `title: A\n\n${"note: b\n\n".repeat(1000)}`, false],
+  ])("of a text with %s is cut after it, or not at all", (_, yaml, isCut) => {
+    const whole = `---\n${yaml}\n---\nFirst words.\n\n${FILLER}`;
+    const opening = openingOf(whole);
+    expect(opening.startsWith(`---\n${yaml}\n---\nFirst words.`)).toBe(isCut);
+    expect(opening === "").toBe(!isCut);
+  });
 });

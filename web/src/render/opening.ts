@@ -1,6 +1,8 @@
 // The first screenful of a document, which a first start shows on its own while the whole is
 // still being rendered.
 
+import { frontMatterEnd } from "./front-matter/split";
+
 const OPENING_LENGTH = 8000;
 
 /**
@@ -44,11 +46,13 @@ function definitionsUsed(content: string, from: number): string[] {
 
 /**
  * The first screenful or so of a text, in whole blocks, with the definitions that it uses from
- * further on. Nothing for a text not much longer, which is as soon shown whole.
+ * further on. Nothing for a text not much longer, which is as soon shown whole, nor for one whose
+ * front matter the cut would leave open, to be shown as text.
  */
 export function openingOf(content: string): string {
   if (content.length < 2 * OPENING_LENGTH) return "";
   const start = content.slice(0, OPENING_LENGTH);
   const end = Math.max(start.lastIndexOf("\n\n"), start.lastIndexOf("\n\r\n"), 0);
+  if (frontMatterEnd(content) > end) return "";
   return [start.slice(0, end), ...definitionsUsed(content, end)].join("\n\n");
 }

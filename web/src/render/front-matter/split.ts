@@ -38,8 +38,16 @@ function parseYaml(yaml: string): FrontMatterSplit["data"] {
   return data;
 }
 
+const withoutMark = (content: string) =>
+  content.startsWith("\ufeff") ? content.slice(1) : content;
+
+/** Where the front matter ends, in the text after any byte-order mark: 0 when there is none. */
+export function frontMatterEnd(content: string): number {
+  return FRONT_MATTER.exec(withoutMark(content))?.[0].length ?? 0;
+}
+
 export function splitFrontMatter(content = ""): FrontMatterSplit {
-  const text = content.startsWith("\ufeff") ? content.slice(1) : content;
+  const text = withoutMark(content);
   const [block, yaml = ""] = FRONT_MATTER.exec(text) ?? [];
   if (!block) return { data: null, body: text, error: null };
 
