@@ -12,7 +12,7 @@ import type { FindingsTaker } from "./markdown/worker-job";
 import { openingOf } from "./opening";
 import { buildOutline, showOutline } from "./outline";
 import { emptyView, errorView } from "./placeholders";
-import { ScrollKeeper } from "./scroll-keeper";
+import { ScrollKeeper, type ScrollTarget } from "./scroll-keeper";
 import {
   forgetStoredRendering,
   keepRendering,
@@ -127,7 +127,7 @@ const GROWING = "od-growing";
 function showOnReaching(
   container: HTMLElement,
   article: HTMLElement,
-  place: { offset: number } | { anchor: string },
+  place: ScrollTarget,
   show: () => void,
 ) {
   const offset = "offset" in place ? place.offset : 0;

@@ -1,7 +1,7 @@
 import { imageSettled, nextFrame } from "../base/dom";
 import { findAnchor, scrollToTop } from "./anchors";
 
-type ScrollTarget = { offset: number } | { anchor: string };
+export type ScrollTarget = { offset: number } | { anchor: string };
 
 /**
  * Brings a pane to a position and holds it there while the document still changes height, as
