@@ -122,3 +122,19 @@ test("a stored rendering is shown only for the text and the settings it was made
   await viewer.waitFor("#new-text");
   expect(await startedStored(viewer)).toBe(false);
 });
+
+test("a rendering too long to keep is left out, and the next is kept", async ({ open }) => {
+  const viewer = await open({
+    "blank.md": "Blank.",
+    "long.md": generateDocument(3_500_000),
+    "short.md": "Short.",
+  });
+  await viewer.show(viewer.desktop.path("long.md"));
+  // Its rendering would be on its way to the disk by now, and the next one queues behind it.
+  await viewer.frames();
+  await viewer.show(viewer.desktop.path("short.md"));
+  await until("the short document's rendering to be kept", () =>
+    stored(viewer).some((text) => text.includes("Short.")),
+  );
+  expect(stored(viewer).filter((text) => text.includes("long.md"))).toEqual([]);
+});

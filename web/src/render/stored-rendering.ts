@@ -52,10 +52,23 @@ export interface Snapshot {
   look: string;
 }
 
-/** None for piped text, which can't be opened again. */
+/**
+ * A rendering longer than this isn't kept. On its way to the disk the page and the host each hold
+ * it several times over: for 27 MB of text and HTML that was 480 MB, for a start that has to read
+ * and compare all of it again.
+ */
+const LONGEST_KEPT_HTML = 8 * 1024 * 1024;
+
+/** None for piped text, which can't be opened again, and none for a rendering too long to keep. */
 export function snapshotOf(document: OpenedDocument, article: HTMLElement): Snapshot | null {
   if (isStdinDocument(document) || !globalThis.currentLook) return null;
-  const blocks = Array.from(article.children, (block) => block.outerHTML);
+  const blocks: string[] = [];
+  let length = document.content.length;
+  for (const block of article.children) {
+    blocks.push(block.outerHTML);
+    length += blocks.at(-1)?.length ?? 0;
+    if (length > LONGEST_KEPT_HTML) return null;
+  }
   return { document, article, blocks, look: globalThis.currentLook() };
 }
 
