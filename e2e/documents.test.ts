@@ -173,6 +173,55 @@ test("a long document reloads in place and whole, however often it is saved", as
   expect(await viewer.scrollTop()).toBe(60_000);
 });
 
+test.for([
+  ["at its top", ".mermaid-block"],
+  ["a few screens down", ".mermaid-block:nth-of-type(2)"],
+] as const)(
+  "a long document saved while it is read %s keeps its diagrams and outline",
+  async ([, block], { desktop, open }) => {
+    const diagram = fence("mermaid", "graph TD; A-->B");
+    const text = (word: string) =>
+      `${diagram}# ${word}\n\n${sections(3)}${diagram}${sections(697)}`;
+    const viewer = await open({ "a.md": text("First") });
+    await viewer.waitFor("#first");
+    await expect.poll(() => viewer.count("#content .mermaid-block svg")).toBe(2);
+    await viewer.on(block, (element) => element.scrollIntoView({ block: "center" }));
+    await viewer.frames();
+    const place = await viewer.scrollTop();
+    // What each frame shows: the document's heading, whether the diagrams in view are drawn, and
+    // the entries of the outline.
+    await viewer.evaluate(() => {
+      const seen: string[] = [];
+      Object.assign(window, { seen });
+      const look = () => {
+        const pane = document.querySelector("#content") as HTMLElement;
+        const { top, bottom } = pane.getBoundingClientRect();
+        const article = [...pane.querySelectorAll(":scope > article")].at(-1);
+        const inView = [...(article?.querySelectorAll(".mermaid-block") ?? [])].filter((shown) => {
+          const box = shown.getBoundingClientRect();
+          return box.bottom > top && box.top < bottom;
+        });
+        const drawn = inView.length > 0 && inView.every((shown) => shown.querySelector("svg"));
+        const outline = document.querySelectorAll("#sidebar a").length;
+        seen.push(`${article?.querySelector("h1")?.id} ${drawn ? "drawn" : "empty"} ${outline}`);
+        requestAnimationFrame(look);
+      };
+      look();
+    });
+    desktop.write({ draft: text("Second") });
+    renameSync(desktop.path("draft"), desktop.path("a.md"));
+    await viewer.waitFor("#second");
+    await expect.poll(() => viewer.count("#content > article > h2")).toBe(700);
+    await expect.poll(() => viewer.count("#content .mermaid-block svg")).toBe(2);
+    await viewer.frames();
+    const seen = await viewer.evaluate(() => [
+      ...new Set((window as unknown as { seen: string[] }).seen),
+    ]);
+    expect(seen).toEqual(["first drawn 701", "second drawn 701"]);
+    expect(await viewer.scrollTop()).toBe(place);
+  },
+);
+
 test("an anchor stays at the top while an image above it loads late", async ({ open }) => {
   const { host, port } = await freeAddress();
   let release = () => {};

@@ -74,7 +74,8 @@ function aimScroll(record: PaneRenderRecord, { path, savedScroll }: OpenedDocume
   record.aimedPath = path;
 }
 
-function show(record: PaneRenderRecord, view: HTMLElement, outline: HTMLElement | null): void {
+/** `outline` left out keeps the outline that the pane's document has now. */
+function show(record: PaneRenderRecord, view: HTMLElement, outline?: HTMLElement | null): void {
   const { container } = record;
   // Taken out and put back, a view already in the pane would be laid out anew, all of it.
   if (view.parentNode === container) {
@@ -82,7 +83,7 @@ function show(record: PaneRenderRecord, view: HTMLElement, outline: HTMLElement 
     while (view.nextSibling) view.nextSibling.remove();
   } else container.replaceChildren(view);
   record.lastRenderedPath = record.aimedPath;
-  if (paneNameOf(record.container) === "primary") showOutline(outline);
+  if (paneNameOf(record.container) === "primary" && outline !== undefined) showOutline(outline);
 }
 
 function showPlaceholder(record: PaneRenderRecord, view: HTMLElement, path: string | null): void {
@@ -91,25 +92,35 @@ function showPlaceholder(record: PaneRenderRecord, view: HTMLElement, path: stri
   show(record, view, null);
 }
 
-function startsAtTop({ scroll, lastRenderedPath }: PaneRenderRecord, { path }: OpenedDocument) {
-  return (
-    path !== lastRenderedPath &&
-    scroll.target !== null &&
-    "offset" in scroll.target &&
-    scroll.target.offset === 0
-  );
+/**
+ * A new document that opens at its top, or a long one rendered again while the pane is at its very
+ * top: the first page is all that the reader sees of either for a while.
+ */
+function startsAtTop({ scroll, lastRenderedPath }: PaneRenderRecord, document: OpenedDocument) {
+  const { target, position } = scroll;
+  if (document.path !== lastRenderedPath)
+    return target !== null && "offset" in target && target.offset === 0;
+  return isLongDocument(document.content) && "offset" in position && position.offset === 0;
 }
 
-/** A document takes a while to render whole, in which the reader can begin on its first page. */
+/**
+ * A document takes a while to render whole, in which the reader can begin on its first page. One
+ * rendered again comes with its diagrams drawn, as the whole does, so that nothing jumps, and
+ * keeps its outline meanwhile, which the whole then brings up to date.
+ */
 async function showOpening(
   record: PaneRenderRecord,
   document: OpenedDocument,
   isCurrent: () => boolean,
 ): Promise<void> {
+  const isNew = document.path !== record.lastRenderedPath;
   const content = openingOf(document.content);
   const built = content && (await buildArticle({ ...document, content }, isCurrent));
-  if (!built || !isCurrent()) return;
-  show(record, built.article, null);
+  if (!built) return;
+  const pane = paneNameOf(record.container);
+  if (!isNew) await renderDiagrams(built.article, pane, document.root, isCurrent);
+  if (!isCurrent()) return;
+  show(record, built.article, isNew ? null : undefined);
   record.container.scrollTop = 0;
   record.scroll.aim(null);
   await painted();
@@ -243,10 +254,12 @@ async function renderDocument(
   if (!built) return;
   const { article, outline, rest } = built;
   const drawDiagrams = () => renderDiagrams(article, pane, document.root, isCurrent);
-  const diagrams = rest ? null : drawDiagrams();
   // A new document is readable before its diagrams are drawn; a reloaded one would jump about,
-  // and so would one that its stored rendering shows already.
-  if (document.path === record.lastRenderedPath || stored) await diagrams;
+  // and so would one that its stored rendering shows already. Such a document comes with the
+  // diagrams of what is shown first drawn, and a long one draws the rest once it is whole.
+  const isSteady = document.path === record.lastRenderedPath || stored !== null;
+  const diagrams = rest && !isSteady ? null : drawDiagrams();
+  if (isSteady) await diagrams;
   if (!isCurrent()) return;
 
   if (stored) forgetStoredRendering();
@@ -262,7 +275,7 @@ async function renderDocument(
     if (!(await rest())) return growing.drop();
     growing.showNow();
   } else showArticle();
-  await (diagrams ?? drawDiagrams());
+  await (rest ? drawDiagrams() : diagrams);
   const snapshot = pane === "primary" ? snapshotOf(document, article) : null;
   void record.scroll.releaseWhenSettled(article).then(() => snapshot && keepRendering(snapshot));
 }

@@ -164,7 +164,10 @@ async function drawInLook(
   }
 }
 
-/** Draws the article's diagrams one after the other, for as long as they are still wanted. */
+/**
+ * Draws the article's diagrams one after the other, for as long as they are still wanted. Asked
+ * again for an article that has grown, it draws the blocks that it hasn't been given yet.
+ */
 export async function renderDiagrams(
   article: HTMLElement,
   paneName: string,
@@ -172,7 +175,7 @@ export async function renderDiagrams(
   isWanted: () => boolean,
 ): Promise<void> {
   const blocks = [...article.querySelectorAll<HTMLElement>(".mermaid-block")];
-  for (const block of blocks) drawings.set(block, { root, paneName });
+  for (const block of blocks) if (!drawings.has(block)) drawings.set(block, { root, paneName });
   const drawing = drawInLook(blocks, lookNow, isWanted);
   rendering.add(drawing);
   try {
