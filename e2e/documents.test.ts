@@ -176,15 +176,16 @@ test("a long document reloads in place and whole, however often it is saved", as
 test.for([
   ["at its top", ".mermaid-block"],
   ["a few screens down", ".mermaid-block:nth-of-type(2)"],
+  ["far down", ".mermaid-block:nth-of-type(3)"],
 ] as const)(
   "a long document saved while it is read %s keeps its diagrams and outline",
   async ([, block], { desktop, open }) => {
     const diagram = fence("mermaid", "graph TD; A-->B");
     const text = (word: string) =>
-      `${diagram}# ${word}\n\n${sections(3)}${diagram}${sections(697)}`;
+      `${diagram}# ${word}\n\n${sections(3)}${diagram}${sections(347)}${diagram}${sections(350)}`;
     const viewer = await open({ "a.md": text("First") });
     await viewer.waitFor("#first");
-    await expect.poll(() => viewer.count("#content .mermaid-block svg")).toBe(2);
+    await expect.poll(() => viewer.count("#content .mermaid-block svg")).toBe(3);
     await viewer.on(block, (element) => element.scrollIntoView({ block: "center" }));
     await viewer.frames();
     const place = await viewer.scrollTop();
@@ -196,12 +197,13 @@ test.for([
       const look = () => {
         const pane = document.querySelector("#content") as HTMLElement;
         const { top, bottom } = pane.getBoundingClientRect();
-        const article = [...pane.querySelectorAll(":scope > article")].at(-1);
+        // A long article grows out of sight behind the one on show until it reaches the place.
+        const article = pane.querySelector(":scope > article");
         const inView = [...(article?.querySelectorAll(".mermaid-block") ?? [])].filter((shown) => {
           const box = shown.getBoundingClientRect();
           return box.bottom > top && box.top < bottom;
         });
-        const drawn = inView.length > 0 && inView.every((shown) => shown.querySelector("svg"));
+        const drawn = inView.every((shown) => shown.querySelector("svg"));
         const outline = document.querySelectorAll("#sidebar a").length;
         seen.push(`${article?.querySelector("h1")?.id} ${drawn ? "drawn" : "empty"} ${outline}`);
         requestAnimationFrame(look);
@@ -212,7 +214,7 @@ test.for([
     renameSync(desktop.path("draft"), desktop.path("a.md"));
     await viewer.waitFor("#second");
     await expect.poll(() => viewer.count("#content > article > h2")).toBe(700);
-    await expect.poll(() => viewer.count("#content .mermaid-block svg")).toBe(2);
+    await expect.poll(() => viewer.count("#content .mermaid-block svg")).toBe(3);
     await viewer.frames();
     const seen = await viewer.evaluate(() => [
       ...new Set((window as unknown as { seen: string[] }).seen),

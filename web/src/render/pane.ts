@@ -131,35 +131,43 @@ const GROWING = "od-growing";
 
 /**
  * Shows a long article that is still growing once it reaches a screen below the reader's place,
- * or when `showNow` is called. Shown sooner, the pane would follow its growing end through
- * places that the reader never was; until then, what the pane showed stays, and the article
- * grows out of sight below it.
+ * and `prepare` has made ready what it has by then, or when `showNow` is called. Shown sooner, the
+ * pane would follow its growing end through places that the reader never was; until then, what
+ * the pane showed stays, and the article grows out of sight below it.
  */
 function showOnReaching(
   container: HTMLElement,
   article: HTMLElement,
   place: ScrollTarget,
-  show: () => void,
+  { show, prepare }: { show: () => void; prepare?: () => Promise<unknown> },
 ) {
   const offset = "offset" in place ? place.offset : 0;
   const reaches = () => offset === 0 || article.offsetHeight >= offset + 2 * container.clientHeight;
-  const resizes = new ResizeObserver(() => reaches() && showNow());
-  let isShown = false;
+  let [isReached, isShown, isDropped] = [false, false, false];
   const showNow = () => {
-    if (isShown) return;
+    if (isShown || isDropped) return;
     isShown = true;
     resizes.disconnect();
     article.classList.remove(GROWING);
     show();
   };
+  const reached = () => {
+    if (isReached) return;
+    isReached = true;
+    resizes.disconnect();
+    if (prepare) void prepare().then(showNow);
+    else showNow();
+  };
+  const resizes = new ResizeObserver(() => reaches() && reached());
   article.classList.add(GROWING);
   container.append(article);
-  if (reaches()) showNow();
+  if (reaches()) reached();
   else resizes.observe(article);
   return {
     showNow,
     /** For a render that went stale: an article that was never shown goes. */
     drop: () => {
+      isDropped = true;
       resizes.disconnect();
       if (!isShown) article.remove();
     },
@@ -256,7 +264,7 @@ async function renderDocument(
   const drawDiagrams = () => renderDiagrams(article, pane, document.root, isCurrent);
   // A new document is readable before its diagrams are drawn; a reloaded one would jump about,
   // and so would one that its stored rendering shows already. Such a document comes with the
-  // diagrams of what is shown first drawn, and a long one draws the rest once it is whole.
+  // diagrams that it has by then drawn, and a long one draws the rest once it is whole.
   const isSteady = document.path === record.lastRenderedPath || stored !== null;
   const diagrams = rest && !isSteady ? null : drawDiagrams();
   if (isSteady) await diagrams;
@@ -271,8 +279,14 @@ async function renderDocument(
   };
   if (rest) {
     // A long document goes on growing in the page, where it is laid out a piece at a time.
-    const growing = showOnReaching(record.container, article, place, showArticle);
+    const prepare = isSteady ? drawDiagrams : undefined;
+    const growing = showOnReaching(record.container, article, place, {
+      show: showArticle,
+      prepare,
+    });
     if (!(await rest())) return growing.drop();
+    if (isSteady) await drawDiagrams();
+    if (!isCurrent()) return growing.drop();
     growing.showNow();
   } else showArticle();
   await (rest ? drawDiagrams() : diagrams);
