@@ -155,7 +155,8 @@ function showOnReaching(
     if (isReached) return;
     isReached = true;
     resizes.disconnect();
-    if (prepare) void prepare().then(showNow);
+    // What fails to be made ready shows as it is.
+    if (prepare) void prepare().then(showNow, showNow);
     else showNow();
   };
   const resizes = new ResizeObserver(() => reaches() && reached());
