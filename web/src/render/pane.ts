@@ -143,7 +143,9 @@ function showOnReaching(
 ) {
   const offset = "offset" in place ? place.offset : 0;
   const reaches = () => offset === 0 || article.offsetHeight >= offset + 2 * container.clientHeight;
-  let [isReached, isShown, isDropped] = [false, false, false];
+  let isReached = false;
+  let isShown = false;
+  let isDropped = false;
   const showNow = () => {
     if (isShown || isDropped) return;
     isShown = true;
@@ -286,11 +288,15 @@ async function renderDocument(
       prepare,
     });
     if (!(await rest())) return growing.drop();
+    // A steady one shows once all of it is drawn; a new one draws what it has left once shown.
     if (isSteady) await drawDiagrams();
     if (!isCurrent()) return growing.drop();
     growing.showNow();
-  } else showArticle();
-  await (rest ? drawDiagrams() : diagrams);
+    if (!isSteady) await drawDiagrams();
+  } else {
+    showArticle();
+    await diagrams;
+  }
   const snapshot = pane === "primary" ? snapshotOf(document, article) : null;
   void record.scroll.releaseWhenSettled(article).then(() => snapshot && keepRendering(snapshot));
 }
