@@ -57,7 +57,7 @@ export interface Snapshot {
  * it several times over: for 27 MB of text and HTML that was 480 MB, for a start that has to read
  * and compare all of it again.
  */
-const LONGEST_KEPT_HTML = 8 * 1024 * 1024;
+const LONGEST_KEPT = 8 * 1024 * 1024;
 
 /** None for piped text, which can't be opened again, and none for a rendering too long to keep. */
 export function snapshotOf(document: OpenedDocument, article: HTMLElement): Snapshot | null {
@@ -65,9 +65,10 @@ export function snapshotOf(document: OpenedDocument, article: HTMLElement): Snap
   const blocks: string[] = [];
   let length = document.content.length;
   for (const block of article.children) {
-    blocks.push(block.outerHTML);
-    length += blocks.at(-1)?.length ?? 0;
-    if (length > LONGEST_KEPT_HTML) return null;
+    const html = block.outerHTML;
+    length += html.length;
+    if (length > LONGEST_KEPT) return null;
+    blocks.push(html);
   }
   return { document, article, blocks, look: globalThis.currentLook() };
 }
