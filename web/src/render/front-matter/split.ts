@@ -41,9 +41,11 @@ function parseYaml(yaml: string): FrontMatterSplit["data"] {
 const withoutMark = (content: string) =>
   content.startsWith("\ufeff") ? content.slice(1) : content;
 
-/** Where the front matter ends, in the text after any byte-order mark: 0 when there is none. */
+/** Where the front matter ends in the text, a byte-order mark counted: 0 when there is none. */
 export function frontMatterEnd(content: string): number {
-  return FRONT_MATTER.exec(withoutMark(content))?.[0].length ?? 0;
+  const text = withoutMark(content);
+  const block = FRONT_MATTER.exec(text)?.[0];
+  return block ? content.length - text.length + block.length : 0;
 }
 
 export function splitFrontMatter(content = ""): FrontMatterSplit {
