@@ -189,8 +189,8 @@ test.for([
     await viewer.on(block, (element) => element.scrollIntoView({ block: "center" }));
     await viewer.frames();
     const place = await viewer.scrollTop();
-    // What each frame shows: the document's heading, whether the diagrams in view are drawn, and
-    // the entries of the outline.
+    // What each frame shows: the document's heading, whether the diagrams in view are drawn, the
+    // entries of the outline, and the room that the first diagram takes.
     await viewer.evaluate(() => {
       const seen: string[] = [];
       Object.assign(window, { seen });
@@ -205,7 +205,11 @@ test.for([
         });
         const drawn = inView.every((shown) => shown.querySelector("svg"));
         const outline = document.querySelectorAll("#sidebar a").length;
-        seen.push(`${article?.querySelector("h1")?.id} ${drawn ? "drawn" : "empty"} ${outline}`);
+        const first = article?.querySelector(".mermaid-block");
+        const next = first?.nextElementSibling?.getBoundingClientRect().top ?? 0;
+        const room = next - (first?.getBoundingClientRect().top ?? 0);
+        const heading = article?.querySelector("h1")?.id;
+        seen.push(`${heading} ${drawn ? "drawn" : "empty"} ${outline} ${room}`);
         requestAnimationFrame(look);
       };
       look();
@@ -219,7 +223,8 @@ test.for([
     const seen = await viewer.evaluate(() => [
       ...new Set((window as unknown as { seen: string[] }).seen),
     ]);
-    expect(seen).toEqual(["first drawn 701", "second drawn 701"]);
+    const room = seen[0]?.split(" ").at(-1);
+    expect(seen).toEqual([`first drawn 701 ${room}`, `second drawn 701 ${room}`]);
     expect(await viewer.scrollTop()).toBe(place);
   },
 );
