@@ -1,8 +1,10 @@
 import { describe, expect, test } from "vitest";
 import { type Job, runJob } from "../src/render/markdown/jobs";
 import { parseMarkdown } from "../src/render/markdown/pipeline";
+import { WorkerJob } from "../src/render/markdown/worker-job";
 import type { FromWorker, Question } from "../src/render/markdown/worker-messages";
 import { verifyDocument } from "../src/ui/review/verify/check";
+import type { VerifyFinding } from "../src/ui/review/verify/finding";
 import type { PathContext } from "../src/ui/review/verify/path-rules";
 
 const context: PathContext = { root: "/", pathChecker: async () => ({ "src/here.md": true }) };
@@ -74,12 +76,12 @@ test("a render that verifies finds what verifying alone finds, once it is done",
     "> [!note] Always\n> best of all, `src/here.md`\n\n[^1]: A note.\n\nSee[^1] $x^2$",
     "```sh\nrm -rf /\n```\n\n## Title\n\n| a |\n|---|\n| 40% |",
   ].join("\n\n");
+  const ask = async (question: Question) =>
+    question.kind === "paths"
+      ? Object.fromEntries(question.candidates.map((path) => [path, path === "src/here.md"]))
+      : question.sources.map((source) => `/file/${source}`);
   const run = async (job: Job) => {
     const posted: FromWorker[] = [];
-    const ask = async (question: Question) =>
-      question.kind === "paths"
-        ? Object.fromEntries(question.candidates.map((path) => [path, path === "src/here.md"]))
-        : question.sources.map((source) => `/file/${source}`);
     await runJob(job, { post: (message) => posted.push(message), ask });
     return posted;
   };
@@ -87,7 +89,18 @@ test("a render that verifies finds what verifying alone finds, once it is done",
   expect(alone.map(({ kind }) => kind)).toEqual(["findings", "done"]);
   const findings = alone[0]?.kind === "findings" ? alone[0].findings : [];
   expect(findings?.map(({ rule }) => rule)).toContain("fabricated_path");
+  // A render sends what its tokens tell once it is done, and the page completes that.
   const rendered = await run({ kind: "render", text, verify: { root: "/" } });
-  expect(rendered.map(({ kind }) => kind).slice(-3)).toEqual(["pieces", "done", "findings"]);
-  expect(rendered.at(-1)).toEqual({ kind: "findings", findings });
+  expect(rendered.map(({ kind }) => kind).slice(-3)).toEqual(["pieces", "done", "checks"]);
+  const taken = new Promise<VerifyFinding[] | null>((takeFindings) => {
+    const job = new WorkerJob({ kind: "render", text, verify: { root: "/" } }, ask, () => true, {
+      takeFindings,
+    });
+    void (async () => {
+      for (let message = await job.next(); message !== "stale"; message = await job.next()) {
+        if (typeof message !== "string" && message.kind === "done") job.finish();
+      }
+    })();
+  });
+  expect(await taken).toEqual(findings);
 });

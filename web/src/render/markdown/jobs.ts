@@ -2,7 +2,8 @@
 // in the parser's worker, or for a short text in the page, and asks the page what only the page
 // can find out.
 
-import { verifyDocument } from "../../ui/review/verify/check";
+import { checksOf, verifyDocument } from "../../ui/review/verify/check";
+import type { PathChecker } from "../../ui/review/verify/path-rules";
 import type { Piece } from "./pieces";
 import { parseMarkdown, renderTokenPieces } from "./pipeline";
 import { imagesIn, outlineEntries, type Token } from "./tokens";
@@ -27,20 +28,21 @@ async function resolveImages(tokens: Token[], { ask }: Channel): Promise<void> {
 /** Pieces go over in batches of about this much work, which the page takes in one turn or a few. */
 const BATCH_MS = 20;
 
-function findingsOf(tokens: Token[], root: string | null, { ask }: Channel) {
-  const pathChecker = (root: string, candidates: string[]) =>
+/** Checks paths by asking the page, which asks the host. */
+export function pathCheckerAsking(ask: Channel["ask"]): PathChecker {
+  return (root, candidates) =>
     ask({ kind: "paths", root, candidates }).then((exists) => {
       if (!exists) throw new Error("The paths could not be checked.");
       return exists as Record<string, boolean>;
     });
-  return verifyDocument(tokens, { root, pathChecker });
 }
 
 /**
  * A render that verifies as well spares the document a second parse, and the page the memory of
- * a second set of its tokens. It verifies once its pieces are sent and it has said that it is
- * done. Rendering changes the tokens only where no rule reads them: the sources and the
- * alternative texts of images.
+ * a second set of its tokens. Once its pieces are sent and it has said that it is done, it sends
+ * what its tokens tell, and the page completes that: the worker is let go with its memory, instead
+ * of waiting for the paths to be checked while the page puts the pieces in. Rendering changes the
+ * tokens only where no rule reads them: the sources and the alternative texts of images.
  */
 async function render(job: Job & { kind: "render" }, channel: Channel): Promise<void> {
   const { post } = channel;
@@ -61,17 +63,21 @@ async function render(job: Job & { kind: "render" }, channel: Channel): Promise<
   post({ kind: "pieces", pieces: batch });
   post({ kind: "done", libraries });
   if (!job.verify) return;
-  // The render stands without its findings: the page verifies on its own if there are none.
-  const findings = await findingsOf(tokens, job.verify.root, channel).catch(() => null);
-  post({ kind: "findings", findings });
+  try {
+    post({ kind: "checks", checks: checksOf(tokens, job.verify.root) });
+  } catch {
+    // The render stands without its findings: the page verifies on its own if there are none.
+    post({ kind: "findings", findings: null });
+  }
 }
 
-async function verify(text: string, root: string | null, channel: Channel): Promise<void> {
-  channel.post({
+async function verify(text: string, root: string | null, { post, ask }: Channel): Promise<void> {
+  const pathChecker = pathCheckerAsking(ask);
+  post({
     kind: "findings",
-    findings: await findingsOf(parseMarkdown(text), root, channel),
+    findings: await verifyDocument(parseMarkdown(text), { root, pathChecker }),
   });
-  channel.post({ kind: "done" });
+  post({ kind: "done" });
 }
 
 /** Does the job; a failure is reported, never thrown. */

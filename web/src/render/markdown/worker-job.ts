@@ -2,8 +2,9 @@
 // page's thread only sanitises and inserts what comes back. A job that is no longer wanted ends
 // with its worker, wherever the work has got to.
 
+import { type Checks, completeChecks } from "../../ui/review/verify/check";
 import type { VerifyFinding } from "../../ui/review/verify/finding";
-import { type Job, runJob } from "./jobs";
+import { type Job, pathCheckerAsking, runJob } from "./jobs";
 import type { Libraries } from "./pipeline";
 import type { FromWorker, Question, ToWorker } from "./worker-messages";
 
@@ -66,6 +67,11 @@ export class WorkerJob {
   readonly #takeFindings: FindingsTaker | undefined;
   /** A render's findings come after its `done`, and may come after the job has ended. */
   #awaitsFindings: boolean;
+  /** Whether the findings are still to come from the worker, rather than from the page. */
+  #awaitsWorker: boolean;
+  readonly #answers: Answers;
+  /** The folder in which a render that verifies checks paths. */
+  readonly #root: string | null;
   #done = false;
   /** Once ended, the job's messages are no longer read. */
   #ended = false;
@@ -81,7 +87,9 @@ export class WorkerJob {
     this.#reusable = request.text.length <= KEPT_AFTER_LENGTH;
     this.#followed = followed;
     this.#takeFindings = takeFindings;
-    this.#awaitsFindings = takeFindings !== undefined;
+    this.#awaitsFindings = this.#awaitsWorker = takeFindings !== undefined;
+    this.#answers = answers;
+    this.#root = (request.kind === "render" && request.verify?.root) || null;
     const inPage = request.text.length <= IN_PAGE_LENGTH;
     const ready = takePrepared(request, !inPage);
     this.#worker = inPage ? null : this.#hire(ready ?? idle ?? startWorker(), request, answers);
@@ -116,9 +124,11 @@ export class WorkerJob {
 
   #receive(message: FromWorker): void {
     if (this.#closed) return;
-    if (message.kind === "findings") {
-      this.#awaitsFindings = false;
-      this.#takeFindings?.(message.findings);
+    if (message.kind === "checks" || message.kind === "findings") this.#awaitsWorker = false;
+    if (message.kind === "checks") void this.#complete(message.checks);
+    else if (message.kind === "findings") {
+      this.#handOver(message.findings);
+      if (this.#closed) return;
     } else if (!this.#ended) {
       this.#messages.push(message);
       this.#wake?.();
@@ -127,10 +137,24 @@ export class WorkerJob {
       this.#done = true;
       if (message.libraries && this.#followed && !this.#reusable) prepare(message.libraries);
     }
-    const isIdle = this.#done && !this.#awaitsFindings;
-    if (this.#ended && (isIdle || message.kind === "failed")) this.#close();
+    if (this.#ended && message.kind === "failed") this.#close();
     // What the worker made is all in its messages: a worker that isn't kept needn't wait with it.
-    else if (isIdle && !this.#reusable) this.#worker?.terminate();
+    else if (this.#done && !this.#awaitsWorker && !this.#reusable) this.#worker?.terminate();
+  }
+
+  /** The paths are checked once the page has put the pieces in, as `answers` sees to. */
+  async #complete(checks: Checks): Promise<void> {
+    const ask = (question: Question) => this.#answers(question).catch(() => null);
+    const context = { root: this.#root, pathChecker: pathCheckerAsking(ask) };
+    this.#handOver(await completeChecks(checks, context).catch(() => null));
+  }
+
+  /** A job that has ended closes once it has handed over its findings. */
+  #handOver(findings: VerifyFinding[] | null): void {
+    if (this.#closed || !this.#awaitsFindings) return;
+    this.#awaitsFindings = false;
+    this.#takeFindings?.(findings);
+    if (this.#ended && this.#done) this.#close();
   }
 
   /**
@@ -175,7 +199,7 @@ export class WorkerJob {
     this.#closed = this.#ended = true;
     clearInterval(this.#watch);
     this.#wake?.();
-    const isIdle = this.#done && !this.#awaitsFindings;
+    const isIdle = this.#done && !this.#awaitsWorker;
     if (this.#awaitsFindings) {
       this.#awaitsFindings = false;
       this.#takeFindings?.(null);

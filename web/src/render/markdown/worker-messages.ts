@@ -1,5 +1,6 @@
 // What the page and the parser's worker say to each other: see `WorkerJob`.
 
+import type { Checks } from "../../ui/review/verify/check";
 import type { VerifyFinding } from "../../ui/review/verify/finding";
 import type { Piece } from "./pieces";
 import type { Libraries } from "./pipeline";
@@ -8,8 +9,8 @@ import type { OutlineEntry } from "./tokens";
 /**
  * A job takes a worker of its own; the worker's questions come one at a time. A worker that waits
  * for its first job may be told to load libraries first, which it does without a word. A render
- * with `verify` goes on after its `done`: it verifies the tokens that it parsed, and sends
- * findings, null if it couldn't.
+ * with `verify` goes on after its `done`: it sends the checks of the tokens that it parsed, which
+ * the page completes, or findings of null if it couldn't make them.
  */
 export type ToWorker =
   | { kind: "render"; text: string; verify?: { root: string | null } }
@@ -27,5 +28,6 @@ export type FromWorker =
   | { kind: "parsed"; outline: OutlineEntry[] }
   | { kind: "pieces"; pieces: Piece[] }
   | { kind: "findings"; findings: VerifyFinding[] | null }
+  | { kind: "checks"; checks: Checks }
   | { kind: "done"; libraries?: Libraries }
   | { kind: "failed"; message: string };

@@ -1,10 +1,13 @@
 import type { Token } from "../../../render/markdown/tokens";
 import { inlineBlocks, type VerifyFinding } from "./finding";
 
+/** Asks which of the paths exist in the folder `root`. */
+export type PathChecker = (root: string, candidates: string[]) => Promise<Record<string, boolean>>;
+
 export interface PathContext {
   /** The document's folder; `null` when it has none. */
   root: string | null;
-  pathChecker(root: string, candidates: string[]): Promise<Record<string, boolean>>;
+  pathChecker: PathChecker;
 }
 
 /** Two or more plain segments, which also rules out addresses, globs and absolute paths. */
@@ -18,10 +21,12 @@ const CHECKS_DISABLED: VerifyFinding = {
   message: "Path checks disabled (no filesystem root for this document)",
 };
 
+const MISSING_PATH = "fabricated_path";
+
 function missingPath(path: string, line: number): VerifyFinding {
   return {
-    id: `paths:fabricated_path:${path}:${line}`,
-    rule: "fabricated_path",
+    id: `paths:${MISSING_PATH}:${path}:${line}`,
+    rule: MISSING_PATH,
     severity: "warning",
     line,
     value: path,
@@ -30,16 +35,26 @@ function missingPath(path: string, line: number): VerifyFinding {
   };
 }
 
-export async function pathFindings(tokens: Token[], { root, pathChecker }: PathContext) {
-  if (root === null) return [CHECKS_DISABLED];
-  const candidates = inlineBlocks(tokens).flatMap(({ line, children }) =>
+/**
+ * A missing path for each relative path that the text gives as inline code, until the page has
+ * looked for it, and the paths to look for; the paths can't be checked without a folder.
+ */
+export function pathFindings(tokens: Token[], root: string | null) {
+  if (root === null) return { findings: [CHECKS_DISABLED], paths: [] };
+  const findings = inlineBlocks(tokens).flatMap(({ line, children }) =>
     children
       .filter(({ type, content }) => type === "code_inline" && RELATIVE_PATH.test(content))
-      .map(({ content }) => ({ path: content, line })),
+      .map(({ content }) => missingPath(content, line)),
   );
-  if (candidates.length === 0) return [];
-  const distinct = [...new Set(candidates.map(({ path }) => path))];
-  const exists = await pathChecker(root, distinct).catch(() => null);
-  if (!exists) return [];
-  return candidates.flatMap(({ path, line }) => (exists[path] ? [] : missingPath(path, line)));
+  return { findings, paths: [...new Set(findings.map(({ value }) => value as string))] };
+}
+
+/** Leaves out the paths found, or every path if they couldn't be looked for. */
+export function withoutFoundPaths(
+  findings: VerifyFinding[],
+  exists: Record<string, boolean> | null,
+) {
+  return findings.filter(
+    ({ rule, value }) => rule !== MISSING_PATH || (exists !== null && !exists[value as string]),
+  );
 }
