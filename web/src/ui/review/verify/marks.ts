@@ -16,14 +16,29 @@ function markableElements(): HTMLElement[] {
 
 /** Finds a finding's block: the first element that starts on its line. */
 function blockFinder(elements: HTMLElement[]): (finding: VerifyFinding) => HTMLElement | undefined {
-  const byLine = new Map(elements.toReversed().map((block) => [Number(block.dataset.line), block]));
+  const blocks = elements.filter((element) => element.hasAttribute("data-line"));
+  const byLine = new Map(blocks.toReversed().map((block) => [Number(block.dataset.line), block]));
   return ({ blockLine, line }) => byLine.get(blockLine ?? line);
 }
 
-/** A missing path marks just its inline code. */
-function targetIn(block: HTMLElement, { rule, value }: VerifyFinding): HTMLElement {
-  if (rule !== "fabricated_path") return block;
-  return [...block.querySelectorAll("code")].find((code) => code.textContent === value) ?? block;
+/**
+ * A missing path marks just its inline code, the first in its block that reads as the path. Each
+ * block's code is read once: 100,000 paths took a fifth of a second when it was read for each.
+ */
+function targetFinder(): (block: HTMLElement, finding: VerifyFinding) => HTMLElement {
+  const codesOf = new Map<HTMLElement, Map<string, HTMLElement>>();
+  return (block, { rule, value }) => {
+    if (rule !== "fabricated_path" || value === undefined) return block;
+    let codes = codesOf.get(block);
+    if (!codes) {
+      codes = new Map();
+      for (const code of block.querySelectorAll("code")) {
+        if (!codes.has(code.textContent)) codes.set(code.textContent, code);
+      }
+      codesOf.set(block, codes);
+    }
+    return codes.get(value) ?? block;
+  };
 }
 
 /** A mark covers this much of its block's text at most. */
@@ -50,6 +65,7 @@ function textRangesOf(element: Element): StaticRangeInit[] {
 export function applyVerifyHighlights(findings: VerifyFinding[]): void {
   const markable = findings.length > 0 ? markableElements() : [];
   const blockOf = blockFinder(markable);
+  const targetIn = targetFinder();
   const worst = new Map<Element, Severity>();
   for (const severity of SEVERITIES.toReversed()) {
     const targets = new Set<Element>();
