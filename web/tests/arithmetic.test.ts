@@ -91,9 +91,14 @@ describe("a very long word breaks once in each piece, never inside a character",
     ["a mark for its letter", `${long(LONGEST_PIECE)}\u0301\u0301x`, [LONGEST_PIECE + 2]],
     ["marks to the end", `${long(LONGEST_PIECE)}\u0301`, []],
     [
-      "a run of marks longer than any letter carries",
+      "a run of marks longer than any letter carries, in pieces",
       `a${"\u0301".repeat(3 * LONGEST_PIECE)}`,
-      [LONGEST_PIECE + 32, 2 * LONGEST_PIECE + 64],
+      Array.from({ length: 23 }, (_, piece) => 1 + 256 * (piece + 1)),
+    ],
+    [
+      "such a run in a long word, and letters after it",
+      `${long(LONGEST_PIECE - 10)}${"\u0301".repeat(600)}${long(LONGEST_PIECE)}`,
+      [LONGEST_PIECE + 246, LONGEST_PIECE + 502, 2 * LONGEST_PIECE + 32],
     ],
     [
       "a pair and more marks than a letter carries",
