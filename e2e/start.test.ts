@@ -138,3 +138,33 @@ test("a rendering too long to keep is left out, and the next is kept", async ({ 
   );
   expect(stored(viewer).filter((text) => text.includes("long.md"))).toEqual([]);
 });
+
+test("a restart keeps its stored diagrams on show until its own take their place", async ({
+  open,
+}) => {
+  const diagrams = [1, 2, 3, 4, 5, 6].map((index) => fence("mermaid", `graph TD; A${index}-->B`));
+  const first = await open({ "a.md": `# Title\n\n${diagrams.join("Text.\n\n")}${sections(3)}` });
+  await expect.poll(() => first.count("#content .mermaid-block svg")).toBe(6);
+  await until("the rendering to be kept", () => stored(first).length === 1);
+
+  const second = await first.restart("a.md");
+  // Whether the first diagram is drawn, and the room that it takes, on every frame.
+  await second.evaluate(() => {
+    const seen = new Set<string>();
+    Object.assign(window, { seen });
+    const look = () => {
+      const first = document.querySelector("#content > article .mermaid-block");
+      const next = first?.nextElementSibling?.getBoundingClientRect().top ?? 0;
+      const room = next - (first?.getBoundingClientRect().top ?? 0);
+      seen.add(`${first?.querySelector("svg") ? "drawn" : "empty"} ${room}`);
+      requestAnimationFrame(look);
+    };
+    look();
+  });
+  await expect.poll(() => second.count("#content .mermaid-viewport")).toBe(6);
+  await second.frames();
+  expect(await startedStored(second)).toBe(true);
+  const seen = await second.evaluate(() => [...(window as unknown as { seen: Set<string> }).seen]);
+  expect(seen).toHaveLength(1);
+  expect(seen[0]).toMatch(/^drawn \d/);
+});

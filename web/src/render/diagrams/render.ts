@@ -17,6 +17,8 @@ const drawings = new WeakMap<HTMLElement, Drawing>();
 /** The diagrams of the renders under way. */
 const rendering = new Set<Promise<void>>();
 let diagramCount = 0;
+/** When the page began, in milliseconds, which tells its drawings from those of earlier pages. */
+const PAGE_START = Math.round(performance.timeOrigin);
 let lastTurn: Promise<unknown> = Promise.resolve();
 let isForPaper = false;
 /** The look that the library was last configured for, which took 5 ms each time. */
@@ -78,8 +80,9 @@ async function draw(
     drawing.look = null;
     return null;
   }
-  // Mermaid removes any element that has the id already; no heading's id has an underscore.
-  const id = `mermaid-${drawing.paneName}-_${diagramCount++}`;
+  // Mermaid removes any element that has the id already; no heading's id has an underscore, and a
+  // stored rendering's drawings come from an earlier page, whose time of start differs.
+  const id = `mermaid-${drawing.paneName}-_${PAGE_START}-${diagramCount++}`;
   try {
     // Each drawing starts again from this configuration, whatever the diagram before it set.
     if (look !== initializedLook) {
