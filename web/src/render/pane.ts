@@ -143,7 +143,6 @@ function showOnReaching(
 ) {
   const offset = "offset" in place ? place.offset : 0;
   const reaches = () => offset === 0 || article.offsetHeight >= offset + 2 * container.clientHeight;
-  let isReached = false;
   let isShown = false;
   let isDropped = false;
   const showNow = () => {
@@ -153,9 +152,8 @@ function showOnReaching(
     article.classList.remove(GROWING);
     show();
   };
+  // Called once: at once, or by the observer, which it stops.
   const reached = () => {
-    if (isReached) return;
-    isReached = true;
     resizes.disconnect();
     // What fails to be made ready shows as it is.
     if (prepare) void prepare().then(showNow, showNow);
