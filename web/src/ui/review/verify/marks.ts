@@ -6,6 +6,7 @@ import { paneContainer } from "../../panes";
 import { resetLater } from "../../reading/feedback";
 import { unfoldTo } from "../../reading/section-folding";
 import { SEVERITIES, type Severity, type VerifyFinding } from "./finding";
+import { MISSING_PATH } from "./path-rules";
 
 const FLASH_MS = 700;
 
@@ -28,7 +29,7 @@ function blockFinder(elements: HTMLElement[]): (finding: VerifyFinding) => HTMLE
 function targetFinder(): (block: HTMLElement, finding: VerifyFinding) => HTMLElement {
   const codesOf = new Map<HTMLElement, Map<string, HTMLElement>>();
   return (block, { rule, value }) => {
-    if (rule !== "fabricated_path" || value === undefined) return block;
+    if (rule !== MISSING_PATH || value === undefined) return block;
     let codes = codesOf.get(block);
     if (!codes) {
       codes = new Map();

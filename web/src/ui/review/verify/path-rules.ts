@@ -21,7 +21,8 @@ const CHECKS_DISABLED: VerifyFinding = {
   message: "Path checks disabled (no filesystem root for this document)",
 };
 
-const MISSING_PATH = "fabricated_path";
+/** The rule of a path that the text names and the folder doesn't have. */
+export const MISSING_PATH = "fabricated_path";
 
 function missingPath(path: string, line: number): VerifyFinding {
   return {
