@@ -1,22 +1,42 @@
+/**
+ * WebKit looks through all of an observer's elements each time it is given one more: 40,000 of
+ * them took a second to watch. Observers of a few hundred each take a few milliseconds in all.
+ */
+const WATCHED_BY_ONE = 500;
+
 /** Knows which elements lie in a horizontal band of the window, without listening to scrolling. */
 export class Band {
   readonly inside = new Set<Element>();
-  readonly #observer: IntersectionObserver;
+  readonly #options: IntersectionObserverInit;
+  readonly #onChange: () => void;
+  #observers: IntersectionObserver[] = [];
 
   constructor(options: IntersectionObserverInit, onChange: () => void) {
-    this.#observer = new IntersectionObserver((entries) => {
-      for (const { target, isIntersecting } of entries) {
-        if (isIntersecting) this.inside.add(target);
-        else this.inside.delete(target);
-      }
-      onChange();
-    }, options);
+    this.#options = options;
+    this.#onChange = onChange;
   }
 
   /** Forgets the elements watched so far. */
   watch(elements: Iterable<Element>): void {
-    this.#observer.disconnect();
+    for (const observer of this.#observers) observer.disconnect();
+    this.#observers = [];
     this.inside.clear();
-    for (const element of elements) this.#observer.observe(element);
+    let observer: IntersectionObserver | undefined;
+    let count = 0;
+    for (const element of elements) {
+      if (count++ % WATCHED_BY_ONE === 0) {
+        observer = new IntersectionObserver((entries) => this.#note(entries), this.#options);
+        this.#observers.push(observer);
+      }
+      observer?.observe(element);
+    }
+  }
+
+  #note(entries: IntersectionObserverEntry[]): void {
+    for (const { target, isIntersecting } of entries) {
+      if (isIntersecting) this.inside.add(target);
+      else this.inside.delete(target);
+    }
+    this.#onChange();
   }
 }
