@@ -280,6 +280,37 @@ test("focus mode keeps the block at the reading line bright, and stays on", asyn
   await expect.poll(distanceFromLine).toBeLessThan(25);
 });
 
+test("focus mode fades only the blocks in sight, and a list of 100,000 items doesn't hold it", async ({
+  desktop,
+  open,
+}) => {
+  const items = Array.from({ length: 100_000 }, (_, index) => `- item ${index}\n`).join("");
+  const viewer = await open({ "a.md": "Start", "list.md": items });
+  await viewer.show(desktop.path("list.md"));
+  await viewer.evaluate(() => {
+    const probe = { faded: 0, longest: 0, last: performance.now() };
+    Object.assign(window, { probe });
+    document.addEventListener("transitionrun", () => probe.faded++);
+    setInterval(() => {
+      probe.longest = Math.max(probe.longest, performance.now() - probe.last);
+      probe.last = performance.now();
+    }, 25);
+  });
+  const probe = () =>
+    viewer.evaluate(() => (window as unknown as { probe: Record<string, number> }).probe);
+  const lastItemColour = () => viewer.style("article li:last-child", "color");
+  const bright = await lastItemColour();
+  await desktop.press("ctrl+d");
+  await expect.poll(lastItemColour, { timeout: 60_000 }).not.toBe(bright);
+  await expect.poll(async () => (await probe()).faded).toBeGreaterThan(0);
+  await desktop.press("ctrl+d");
+  await expect.poll(lastItemColour, { timeout: 60_000 }).toBe(bright);
+  const { faded, longest } = await probe();
+  // Before, every item faded, and the window stood still for minutes.
+  expect(faded).toBeLessThan(100);
+  expect(longest).toBeLessThan(20_000);
+});
+
 test("line numbers stand beside the blocks and stay on after a restart", async ({
   desktop,
   open,

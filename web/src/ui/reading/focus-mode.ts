@@ -13,13 +13,20 @@ const READING_LINE = 0.4;
 const DWELL_MS = 80;
 const FAST_PX_PER_MS = 2;
 const FAST_FOR_MS = 140;
+/** Carried by the blocks in the window, which alone change colour gradually. */
+const IN_SIGHT = "data-in-sight";
 
 const { classList: bodyClasses } = document.body;
 const band = new Band({ rootMargin: "-35% 0px -55% 0px" }, evaluate);
+// Thousands of blocks fading at once held the page for seconds, the reader seeing only a few.
+const sight = new Band({}, noteSight);
 const dwell = new Timer();
 const fastScroll = new Timer();
 
+/** The setting; the body's class follows it once the blocks in sight are known. */
+let isOn = false;
 let marked: Element[] = [];
+let sighted = new Set<Element>();
 /** The block that the reading line has reached, and that is marked if the line stays there. */
 let candidate: Element | undefined;
 let lastScroll: { offset: number; time: number } | undefined;
@@ -42,6 +49,13 @@ function blockAtReadingLine(): Element | undefined {
   return boxes[0]?.block;
 }
 
+function noteSight(): void {
+  for (const block of sighted) if (!sight.inside.has(block)) block.removeAttribute(IN_SIGHT);
+  for (const block of sight.inside) if (!sighted.has(block)) block.setAttribute(IN_SIGHT, "");
+  sighted = new Set(sight.inside);
+  bodyClasses.toggle(NAME, isOn);
+}
+
 function evaluate(): void {
   if (bodyClasses.contains("focus-scrolling")) return;
   const block = blockAtReadingLine();
@@ -54,17 +68,22 @@ function evaluate(): void {
 }
 
 function setUp(): void {
-  const blocks = bodyClasses.contains(NAME) ? [...document.querySelectorAll(BLOCKS)] : [];
+  const blocks = isOn ? [...document.querySelectorAll(BLOCKS)] : [];
   const isTooShort = blocks.length < FEWEST_BLOCKS;
   dwell.cancel();
   candidate = undefined;
   mark(isTooShort ? blocks : []);
   band.watch(isTooShort ? [] : blocks);
+  for (const block of sighted) block.removeAttribute(IN_SIGHT);
+  sighted.clear();
+  sight.watch(blocks);
+  // Turned on, the mode waits for the blocks in sight, so that they fade as the rest go dim.
+  if (!isOn || blocks.length === 0) bodyClasses.toggle(NAME, isOn);
 }
 
 /** Scroll events come once a frame. While they are far apart, the mark stays where it is. */
 function checkSpeed({ timeStamp: time }: Event): void {
-  if (!bodyClasses.contains(NAME)) return;
+  if (!isOn) return;
   const offset = paneContainer("primary").scrollTop;
   const previous = lastScroll ?? { offset, time };
   lastScroll = { offset, time };
@@ -85,12 +104,14 @@ function noteSelection(): void {
 }
 
 export function toggleFocusMode(): void {
-  writeFlag(NAME, bodyClasses.toggle(NAME));
+  isOn = !isOn;
+  writeFlag(NAME, isOn);
   setUp();
 }
 
 export function initFocusMode(): void {
-  bodyClasses.toggle(NAME, readFlag(NAME));
+  isOn = readFlag(NAME);
+  bodyClasses.toggle(NAME, isOn);
   for (const name of PANE_NAMES) onRendered(name, setUp);
   paneContainer("primary").addEventListener("scroll", checkSpeed, { passive: true });
   document.addEventListener("selectionchange", noteSelection);
