@@ -29,11 +29,16 @@ Long :a1, 2020-01-01, 3650000d
 
 const MIXED_PROSE = generateDocument(9_500_000);
 
-/** What is opened, and whether it is opened through a hover on a link to it. */
+/**
+ * What is opened, and whether it is opened through a hover on a link to it. A shape with `keys`
+ * is measured from when they are pressed, once the document is shown, until `shownWhen` matches
+ * the page's body.
+ */
 interface Shape {
   name: string;
   text: () => string;
   preview?: true;
+  keys?: { press: string; shownWhen: string };
 }
 
 export const SHAPES: Shape[] = [
@@ -66,6 +71,11 @@ export const SHAPES: Shape[] = [
   { name: "a Gantt chart of 3,650,000 days", text: () => fence("mermaid", GANTT) },
   { name: "10,000 headings", text: () => lines(10_000, (i) => `## Part ${i % 5000}\n\nText.\n\n`) },
   { name: "a list of 100,000 items", text: () => lines(100_000, (i) => `- item ${i}\n`) },
+  {
+    name: "focus mode on a list of 20,000 items",
+    text: () => lines(20_000, (i) => `- item ${i}\n`),
+    keys: { press: "ctrl+d", shownWhen: ".focus-mode" },
+  },
   {
     name: "lists nested 2,000 deep",
     text: () => lines(2000, (i) => `${"  ".repeat(i)}- level ${i}\n`),
@@ -135,6 +145,27 @@ function openAndWatch(path: string): void {
   window.dispatchEvent(new CustomEvent("cli://open-path", { detail: { kind: "file", path } }));
 }
 
+/** Once the keys are pressed, notes when the body matches `shownWhen` and the page is at rest. */
+function watchKeys(shownWhen: string): void {
+  const page = window as unknown as Record<string, unknown>;
+  const watch = page.benchStalls as { longest: number; last: number };
+  const start = performance.now();
+  watch.longest = 0;
+  page.benchResult = undefined;
+  void (async () => {
+    while (!document.body.matches(shownWhen)) {
+      await new Promise((resolve) => setTimeout(resolve, 10));
+    }
+    await new Promise(requestAnimationFrame);
+    await new Promise((resolve) => setTimeout(resolve));
+    const shownMs = performance.now() - start;
+    for (let quiet = 0; quiet < 20; quiet = performance.now() - watch.last < 60 ? quiet + 1 : 0) {
+      await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+    page.benchResult = { shownMs, stallMs: watch.longest };
+  })();
+}
+
 /** Rests the pointer on the link until its card is filled, and notes when the page is at rest. */
 async function hoverAndWatch(viewer: Viewer): Promise<void> {
   await viewer.evaluate(() => {
@@ -190,7 +221,15 @@ async function measure(desktop: Desktop, shape: Shape, program?: string) {
     await viewer.evaluate(watchStalls);
     if (shape.preview) await hoverAndWatch(viewer);
     else await viewer.evaluate(openAndWatch, desktop.path("big.md"));
-    return await result(viewer, desktop);
+    if (!shape.keys) return await result(viewer, desktop);
+    const opened = await result(viewer, desktop);
+    await viewer.evaluate(watchKeys, shape.keys.shownWhen);
+    await desktop.press(shape.keys.press);
+    const pressed = await result(viewer, desktop);
+    // The setting outlives the viewer: the next measurement begins where this one did.
+    await desktop.press(shape.keys.press);
+    await viewer.waitFor(`body:not(${shape.keys.shownWhen})`);
+    return { ...pressed, peak: Math.max(opened.peak, pressed.peak) };
   } finally {
     await viewer.quit(async () => viewer.process.kill("SIGKILL"));
   }
