@@ -1,6 +1,6 @@
 /**
- * WebKit looks through all of an observer's elements each time it is given one more: 40,000 of
- * them took a second to watch. Observers of a few hundred each take a few milliseconds in all.
+ * Each element given to an observer takes longer than the one before: 40,000 took 0.8 to 1.3 s,
+ * four to six times as long as 20,000. Given to observers of 500 each, they took 27 ms.
  */
 const WATCHED_BY_ONE = 500;
 
