@@ -8,10 +8,14 @@ const WATCHED_BY_ONE = 500;
 export class Band {
   readonly inside = new Set<Element>();
   readonly #options: IntersectionObserverInit;
-  readonly #onChange: () => void;
+  readonly #onChange: (changed: IntersectionObserverEntry[]) => void;
   #observers: IntersectionObserver[] = [];
 
-  constructor(options: IntersectionObserverInit, onChange: () => void) {
+  /** `onChange` is given the elements that came in or went out. */
+  constructor(
+    options: IntersectionObserverInit,
+    onChange: (changed: IntersectionObserverEntry[]) => void,
+  ) {
     this.#options = options;
     this.#onChange = onChange;
   }
@@ -37,6 +41,6 @@ export class Band {
       if (isIntersecting) this.inside.add(target);
       else this.inside.delete(target);
     }
-    this.#onChange();
+    this.#onChange(entries);
   }
 }

@@ -26,7 +26,6 @@ const fastScroll = new Timer();
 /** The setting; the body's class follows it once the blocks in sight are known. */
 let isOn = false;
 let marked: Element[] = [];
-let sighted = new Set<Element>();
 /** The block that the reading line has reached, and that is marked if the line stays there. */
 let candidate: Element | undefined;
 let lastScroll: { offset: number; time: number } | undefined;
@@ -49,10 +48,9 @@ function blockAtReadingLine(): Element | undefined {
   return boxes[0]?.block;
 }
 
-function noteSight(): void {
-  for (const block of sighted) if (!sight.inside.has(block)) block.removeAttribute(IN_SIGHT);
-  for (const block of sight.inside) if (!sighted.has(block)) block.setAttribute(IN_SIGHT, "");
-  sighted = new Set(sight.inside);
+function noteSight(changed: IntersectionObserverEntry[]): void {
+  for (const { target, isIntersecting } of changed)
+    target.toggleAttribute(IN_SIGHT, isIntersecting);
   bodyClasses.toggle(NAME, isOn);
 }
 
@@ -74,8 +72,7 @@ function setUp(): void {
   candidate = undefined;
   mark(isTooShort ? blocks : []);
   band.watch(isTooShort ? [] : blocks);
-  for (const block of sighted) block.removeAttribute(IN_SIGHT);
-  sighted.clear();
+  for (const block of sight.inside) block.removeAttribute(IN_SIGHT);
   sight.watch(blocks);
   // Turned on, the mode waits for the blocks in sight, so that they fade as the rest go dim.
   if (!isOn || blocks.length === 0) bodyClasses.toggle(NAME, isOn);
