@@ -113,10 +113,23 @@ interface Measured {
   stallMs: number;
 }
 
-/** A timer that notes the longest gap between its ticks, started before the document is opened. */
+/**
+ * A timer that notes the longest gap between its ticks, started before the document is opened,
+ * and `benchSettled`, which notes the time from `start` to the next paint once the page is at rest.
+ */
 function watchStalls(): void {
   const watch = { last: performance.now(), longest: 0 };
-  Object.assign(window, { benchStalls: watch });
+  const settled = async (start: number) => {
+    await new Promise(requestAnimationFrame);
+    await new Promise((resolve) => setTimeout(resolve));
+    const shownMs = performance.now() - start;
+    // Verification and diagrams go on after the render; the page is at rest when the timer is.
+    for (let quiet = 0; quiet < 20; quiet = performance.now() - watch.last < 60 ? quiet + 1 : 0) {
+      await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+    Object.assign(window, { benchResult: { shownMs, stallMs: watch.longest } });
+  };
+  Object.assign(window, { benchStalls: watch, benchSettled: settled });
   setInterval(() => {
     const now = performance.now();
     watch.longest = Math.max(watch.longest, now - watch.last);
@@ -124,24 +137,18 @@ function watchStalls(): void {
   }, 25);
 }
 
+type Settled = (start: number) => Promise<void>;
+
 /** Opens the document in the page, and notes when it has been painted and the page is at rest. */
 function openAndWatch(path: string): void {
   const page = window as unknown as Record<string, unknown>;
-  const watch = page.benchStalls as { longest: number; last: number };
+  const settled = page.benchSettled as Settled;
   const pane = document.querySelector("#content") as HTMLElement;
   const start = performance.now();
   page.benchResult = undefined;
-  void new Promise((resolve) => pane.addEventListener("ondrel:rendered", resolve, { once: true }))
-    .then(() => new Promise(requestAnimationFrame))
-    .then(() => new Promise((resolve) => setTimeout(resolve)))
-    .then(async () => {
-      const shownMs = performance.now() - start;
-      // Verification and diagrams go on after the render; the page is at rest when the timer is.
-      for (let quiet = 0; quiet < 20; quiet = performance.now() - watch.last < 60 ? quiet + 1 : 0) {
-        await new Promise((resolve) => setTimeout(resolve, 50));
-      }
-      page.benchResult = { shownMs, stallMs: watch.longest };
-    });
+  void new Promise((resolve) =>
+    pane.addEventListener("ondrel:rendered", resolve, { once: true }),
+  ).then(() => settled(start));
   window.dispatchEvent(new CustomEvent("cli://open-path", { detail: { kind: "file", path } }));
 }
 
@@ -149,6 +156,7 @@ function openAndWatch(path: string): void {
 function watchKeys(shownWhen: string): void {
   const page = window as unknown as Record<string, unknown>;
   const watch = page.benchStalls as { longest: number; last: number };
+  const settled = page.benchSettled as Settled;
   const start = performance.now();
   watch.longest = 0;
   page.benchResult = undefined;
@@ -156,13 +164,7 @@ function watchKeys(shownWhen: string): void {
     while (!document.body.matches(shownWhen)) {
       await new Promise((resolve) => setTimeout(resolve, 10));
     }
-    await new Promise(requestAnimationFrame);
-    await new Promise((resolve) => setTimeout(resolve));
-    const shownMs = performance.now() - start;
-    for (let quiet = 0; quiet < 20; quiet = performance.now() - watch.last < 60 ? quiet + 1 : 0) {
-      await new Promise((resolve) => setTimeout(resolve, 50));
-    }
-    page.benchResult = { shownMs, stallMs: watch.longest };
+    await settled(start);
   })();
 }
 
