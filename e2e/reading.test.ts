@@ -328,6 +328,25 @@ test("line numbers stand beside the blocks and stay on after a restart", async (
   await expect.poll(numbers).toEqual(["1", "3", "5"]);
 });
 
+test("a long document with line numbers on is left without holding the window", async ({
+  desktop,
+  open,
+}) => {
+  const paragraphs = Array.from({ length: 20_000 }, (_, index) => `Paragraph ${index}.\n\n`);
+  const viewer = await open({ "a.md": "Start", "long.md": paragraphs.join("") });
+  await desktop.press("ctrl+shift+l");
+  await viewer.waitFor("body.line-numbers-on");
+  await viewer.show(desktop.path("long.md"));
+  const lastNumber = () =>
+    viewer.evaluate(() => {
+      const last = document.querySelector("article > p:last-of-type");
+      return last && getComputedStyle(last, "::before").content;
+    });
+  await expect.poll(lastNumber, { timeout: 60_000 }).toBe('"39999"');
+  // Taking that many numbers out of the page held it for half a minute.
+  expect(await viewer.show(desktop.path("a.md"))).toBeLessThan(10_000);
+});
+
 test("malformed settings do no harm", async ({ desktop, open }) => {
   const first = await open({ "a.md": `---\na: 1\n---\n> [!note]\n> zero\n\n${NESTED}` });
   await first.evaluate((path) => {
