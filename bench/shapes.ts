@@ -32,13 +32,20 @@ const MIXED_PROSE = generateDocument(9_500_000);
 /**
  * What is opened, and whether it is opened through a hover on a link to it. A shape with `keys`
  * is measured from when they are pressed, once the document is shown, until `shownWhen` matches
- * the page's body.
+ * the page's body. One with `leaving` is opened with that reading aid on, and measured from when
+ * another document is opened in its place, once it is shown, until that one is.
  */
 interface Shape {
   name: string;
   text: () => string;
   preview?: true;
-  keys?: { press: string; shownWhen: string };
+  keys?: Keys;
+  leaving?: Keys;
+}
+
+interface Keys {
+  press: string;
+  shownWhen: string;
 }
 
 export const SHAPES: Shape[] = [
@@ -75,6 +82,11 @@ export const SHAPES: Shape[] = [
     name: "focus mode on a list of 20,000 items",
     text: () => lines(20_000, (i) => `- item ${i}\n`),
     keys: { press: "ctrl+d", shownWhen: ".focus-mode" },
+  },
+  {
+    name: "leaving 20,000 paragraphs with line numbers on",
+    text: () => lines(20_000, (i) => `Paragraph ${i}.\n\n`),
+    leaving: { press: "ctrl+shift+l", shownWhen: ".line-numbers-on" },
   },
   {
     name: "lists nested 2,000 deep",
@@ -145,6 +157,7 @@ function openAndWatch(path: string): void {
   const settled = page.benchSettled as Settled;
   const pane = document.querySelector("#content") as HTMLElement;
   const start = performance.now();
+  (page.benchStalls as { longest: number }).longest = 0;
   page.benchResult = undefined;
   void new Promise((resolve) =>
     pane.addEventListener("ondrel:rendered", resolve, { once: true }),
@@ -211,6 +224,17 @@ async function result(viewer: Viewer, desktop: Desktop) {
   return { shownMs: GIVE_UP_MS, stallMs: GIVE_UP_MS, peak };
 }
 
+/** The setting outlives the viewer: each measurement ends where it began. */
+async function turn(
+  viewer: Viewer,
+  desktop: Desktop,
+  { press, shownWhen }: Keys,
+  to: "on" | "off",
+) {
+  await desktop.press(press);
+  await viewer.waitFor(to === "on" ? `body${shownWhen}` : `body:not(${shownWhen})`);
+}
+
 async function measure(desktop: Desktop, shape: Shape, program?: string) {
   desktop.write({ "blank.md": "[big](big.md)", "big.md": shape.text() });
   const viewer = await Viewer.start(desktop, ["blank.md"], { program });
@@ -220,18 +244,19 @@ async function measure(desktop: Desktop, shape: Shape, program?: string) {
     if ((await viewer.count("#verify-panel:not([hidden])")) === 0)
       await desktop.press("ctrl+shift+v");
     await viewer.waitFor("#verify-panel:not([hidden])");
+    if (shape.leaving) await turn(viewer, desktop, shape.leaving, "on");
     await viewer.evaluate(watchStalls);
     if (shape.preview) await hoverAndWatch(viewer);
     else await viewer.evaluate(openAndWatch, desktop.path("big.md"));
-    if (!shape.keys) return await result(viewer, desktop);
+    if (!shape.keys && !shape.leaving) return await result(viewer, desktop);
     const opened = await result(viewer, desktop);
-    await viewer.evaluate(watchKeys, shape.keys.shownWhen);
-    await desktop.press(shape.keys.press);
-    const pressed = await result(viewer, desktop);
-    // The setting outlives the viewer: the next measurement begins where this one did.
-    await desktop.press(shape.keys.press);
-    await viewer.waitFor(`body:not(${shape.keys.shownWhen})`);
-    return { ...pressed, peak: Math.max(opened.peak, pressed.peak) };
+    if (shape.keys) {
+      await viewer.evaluate(watchKeys, shape.keys.shownWhen);
+      await desktop.press(shape.keys.press);
+    } else await viewer.evaluate(openAndWatch, desktop.path("blank.md"));
+    const then = await result(viewer, desktop);
+    await turn(viewer, desktop, (shape.keys ?? shape.leaving) as Keys, "off");
+    return { ...then, peak: Math.max(opened.peak, then.peak) };
   } finally {
     await viewer.quit(async () => viewer.process.kill("SIGKILL"));
   }
