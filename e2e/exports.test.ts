@@ -108,49 +108,53 @@ test.for(["closed", "killed"])(
   },
 );
 
-test("a Word file holds all the text and only the document's own images", async ({
-  desktop,
-  open,
-}) => {
-  const more = `![](data.png) ![](a.png) ![secret](${desktop.path("key.png")})\n\n${fence("", "\x1b[1mcoloured")}`;
-  const images = {
-    "docs/pics/a b.png": PICTURE,
-    "docs/data.png": png(20, 10),
-    "docs/a.png": png(5, 6),
-  };
-  const viewer = await open({
-    "docs/tour.md": `${more}${TOUR.replace(/^---[\s\S]*?---/, "")}`,
-    ...images,
-    "key.png": "SECRET",
-  });
-  await exportWith(viewer, "ctrl+shift+w", "out.docx", "Saved as out.docx");
+// A long document is made ready in the parser's worker, which asks the page about its images.
+test.for([
+  ["short", ""],
+  ["long", "A paragraph to make the document long.\n\n".repeat(2000)],
+])(
+  "a Word file holds all the text and only the document's own images, %s",
+  async ([, filler], { desktop, open }) => {
+    const more = `![](data.png) ![](a.png) ![secret](${desktop.path("key.png")})\n\n${fence("", "\x1b[1mcoloured")}`;
+    const images = {
+      "docs/pics/a b.png": PICTURE,
+      "docs/data.png": png(20, 10),
+      "docs/a.png": png(5, 6),
+    };
+    const viewer = await open({
+      "docs/tour.md": `${more}${TOUR.replace(/^---[\s\S]*?---/, "")}\n\n${filler}`,
+      ...images,
+      "key.png": "SECRET",
+    });
+    await exportWith(viewer, "ctrl+shift+w", "out.docx", "Saved as out.docx");
 
-  await desktop.output(
-    "sh",
-    "-c",
-    "unzip -q out.docx -d out && find out -name '*.xml' -o -name '*.rels' | xargs xmllint --noout",
-  );
-  const media = readdirSync(desktop.path("out/word/media")).map((name) =>
-    readFileSync(desktop.path(`out/word/media/${name}`)),
-  );
-  expect(media).toEqual([images["docs/data.png"], images["docs/a.png"], PICTURE]);
-  expect(desktop.read("out/word/document.xml")).toContain(`cx="${5 * 9525}" cy="${6 * 9525}"`);
+    await desktop.output(
+      "sh",
+      "-c",
+      "unzip -q out.docx -d out && find out -name '*.xml' -o -name '*.rels' | xargs xmllint --noout",
+    );
+    const media = readdirSync(desktop.path("out/word/media")).map((name) =>
+      readFileSync(desktop.path(`out/word/media/${name}`)),
+    );
+    expect(media).toEqual([images["docs/data.png"], images["docs/a.png"], PICTURE]);
+    expect(desktop.read("out/word/document.xml")).toContain(`cx="${5 * 9525}" cy="${6 * 9525}"`);
 
-  const text = await desktop.output("pandoc", "--to=plain", "--wrap=none", "out.docx");
-  for (const piece of [
-    "secret",
-    "coloured",
-    "Bring boots",
-    "Old mill",
-    "at the pier",
-    "def height",
-    "\\int_0^T",
-    "Hidden at first",
-    "chart datum",
-  ]) {
-    expect(text).toContain(piece);
-  }
-});
+    const text = await desktop.output("pandoc", "--to=plain", "--wrap=none", "out.docx");
+    for (const piece of [
+      "secret",
+      "coloured",
+      "Bring boots",
+      "Old mill",
+      "at the pier",
+      "def height",
+      "\\int_0^T",
+      "Hidden at first",
+      "chart datum",
+    ]) {
+      expect(text).toContain(piece);
+    }
+  },
+);
 
 /** A server that sends no cross-origin header, as most don't, and never answers for never.png. */
 async function webServer() {

@@ -9,8 +9,7 @@ import { buildFrontMatterCard, isMetadataShown } from "./front-matter/card";
 import { splitFrontMatter } from "./front-matter/split";
 import { safeImageSource } from "./images";
 import type { Piece } from "./markdown/pieces";
-import { parseMarkdown } from "./markdown/pipeline";
-import type { OutlineEntry, Token } from "./markdown/tokens";
+import type { OutlineEntry } from "./markdown/tokens";
 import { type FindingsTaker, WorkerJob } from "./markdown/worker-job";
 import type { Question } from "./markdown/worker-messages";
 import { holdsMath, mathFontsLoaded } from "./math-fonts";
@@ -20,11 +19,6 @@ const LONGEST_WAIT_FOR_IMAGES_MS = 100;
 
 /** A text this long is shown before the whole of it is on the page. */
 export const isLongDocument = (content: string) => content.length >= LONG_DOCUMENT;
-
-/** The tokens of a document's text, front matter aside. */
-export function parseBody(content: string): Token[] {
-  return parseMarkdown(splitFrontMatter(content).body);
-}
 
 /** Until the article's images from the disk have loaded, or failed to, for a moment at most. */
 export function imagesSettled(article: HTMLElement): Promise<unknown> {

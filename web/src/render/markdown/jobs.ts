@@ -1,7 +1,10 @@
-// The work that a `WorkerJob` does: parsing, highlighting and typesetting, and verifying. It runs
+// The work that a `WorkerJob` does: parsing, highlighting and typesetting, verifying, and the
+// blocks of a Word export. It runs
 // in the parser's worker, or for a short text in the page, and asks the page what only the page
 // can find out.
 
+import { buildBlocks } from "../../ui/export/docx/blocks";
+import type { Collector } from "../../ui/export/docx/runs";
 import { checksOf, verifyDocument } from "../../ui/review/verify/check";
 import type { PathChecker } from "../../ui/review/verify/path-rules";
 import type { Piece } from "./pieces";
@@ -9,7 +12,7 @@ import { parseMarkdown, renderTokenPieces } from "./pipeline";
 import { imagesIn, outlineEntries, type Token } from "./tokens";
 import type { FromWorker, Question, ToWorker } from "./worker-messages";
 
-export type Job = Extract<ToWorker, { kind: "render" | "verify" }>;
+export type Job = Extract<ToWorker, { kind: "render" | "verify" | "word" }>;
 
 /** How a job reports, and how it asks the page; the answer comes back through `ask`. */
 export interface Channel {
@@ -80,10 +83,20 @@ async function verify(text: string, root: string | null, { post, ask }: Channel)
   post({ kind: "done" });
 }
 
+async function word(text: string, channel: Channel): Promise<void> {
+  const tokens = parseMarkdown(text);
+  await resolveImages(tokens, channel);
+  const collector: Collector = { hyperlinks: [], imageSources: [] };
+  const blocks = buildBlocks(tokens, collector);
+  channel.post({ kind: "word", blocks, ...collector, isEmpty: tokens.length === 0 });
+  channel.post({ kind: "done" });
+}
+
 /** Does the job; a failure is reported, never thrown. */
 export async function runJob(job: Job, channel: Channel): Promise<void> {
   try {
     if (job.kind === "render") await render(job, channel);
+    else if (job.kind === "word") await word(job.text, channel);
     else await verify(job.text, job.root, channel);
   } catch (error) {
     channel.post({ kind: "failed", message: String(error) });

@@ -1,5 +1,6 @@
 // What the page and the parser's worker say to each other: see `WorkerJob`.
 
+import type { Block } from "../../host/docx-model";
 import type { Checks } from "../../ui/review/verify/check";
 import type { VerifyFinding } from "../../ui/review/verify/finding";
 import type { Piece } from "./pieces";
@@ -10,11 +11,13 @@ import type { OutlineEntry } from "./tokens";
  * A job takes a worker of its own; the worker's questions come one at a time. A worker that waits
  * for its first job may be told to load libraries first, which it does without a word. A render
  * with `verify` goes on after its `done`: it sends the checks of the tokens that it parsed, which
- * the page completes, or findings of null if it couldn't make them.
+ * the page completes, or findings of null if it couldn't make them. A Word export gets the
+ * document's blocks, with the links and images that they point to by index.
  */
 export type ToWorker =
   | { kind: "render"; text: string; verify?: { root: string | null } }
   | { kind: "verify"; text: string; root: string | null }
+  | { kind: "word"; text: string }
   | { kind: "load"; libraries: Libraries }
   | { kind: "answer"; value: unknown };
 
@@ -29,5 +32,12 @@ export type FromWorker =
   | { kind: "pieces"; pieces: Piece[] }
   | { kind: "findings"; findings: VerifyFinding[] | null }
   | { kind: "checks"; checks: Checks }
+  | {
+      kind: "word";
+      blocks: Block[];
+      hyperlinks: string[];
+      imageSources: string[];
+      isEmpty: boolean;
+    }
   | { kind: "done"; libraries?: Libraries }
   | { kind: "failed"; message: string };

@@ -2,32 +2,54 @@ import { fileName } from "../../../base/file-name";
 import { saveDocx } from "../../../host/commands";
 import type { Payload } from "../../../host/docx-model";
 import { getActiveDocument } from "../../../host/store";
-import { parseBody } from "../../../render/article";
-import { resolveImageSources } from "../../../render/images";
-import type { Token } from "../../../render/markdown/tokens";
+import type { OpenedDocument } from "../../../host/types";
+import { splitFrontMatter } from "../../../render/front-matter/split";
+import { safeImageSource } from "../../../render/images";
+import { WorkerJob } from "../../../render/markdown/worker-job";
+import type { Question } from "../../../render/markdown/worker-messages";
 import { showErrorNotice, showNotice } from "../../../render/notice";
 import { NO_DOCUMENT_NOTICE, suggestedName } from "../names";
-import { buildBlocks } from "./blocks";
 import { loadImage } from "./images";
-import type { Collector } from "./runs";
 
-/** The tokens' image sources must have been resolved. */
-async function buildDocxPayload(tokens: Token[], name: string): Promise<Payload> {
-  const collector: Collector = { hyperlinks: [], imageSources: [] };
-  const blocks = buildBlocks(tokens, collector);
-  const images = await Promise.all(collector.imageSources.map(loadImage));
-  return { blocks, hyperlinks: collector.hyperlinks, images, suggestedName: name };
+const UNFINISHED = "The document could not be made ready for Word.";
+
+/**
+ * The document's blocks, made in the parser's worker: parsing 10 MB in the page held it for a
+ * second. Null for a document with nothing in it.
+ */
+async function buildDocxPayload({ content, root, path }: OpenedDocument): Promise<Payload | null> {
+  const answers = async (question: Question) =>
+    question.kind === "image-sources"
+      ? Promise.all(question.sources.map((source) => safeImageSource(source, root)))
+      : null;
+  const job = new WorkerJob(
+    { kind: "word", text: splitFrontMatter(content).body },
+    answers,
+    () => true,
+  );
+  try {
+    for (;;) {
+      const message = await job.next();
+      if (typeof message === "string" || message.kind === "done") throw new Error(UNFINISHED);
+      if (message.kind === "failed") throw new Error(message.message);
+      if (message.kind !== "word") continue;
+      if (message.isEmpty) return null;
+      const { blocks, hyperlinks, imageSources } = message;
+      const images = await Promise.all(imageSources.map(loadImage));
+      return { blocks, hyperlinks, images, suggestedName: suggestedName(path, "docx") };
+    }
+  } finally {
+    job.finish();
+  }
 }
 
 export async function exportAsWord(): Promise<void> {
   const document = getActiveDocument();
-  const tokens = document ? parseBody(document.content) : [];
-  if (!document || tokens.length === 0) return showNotice(NO_DOCUMENT_NOTICE);
+  if (!document) return showNotice(NO_DOCUMENT_NOTICE);
   try {
-    await resolveImageSources(tokens, document.root);
-    const path = await saveDocx(
-      await buildDocxPayload(tokens, suggestedName(document.path, "docx")),
-    );
+    const payload = await buildDocxPayload(document);
+    if (!payload) return showNotice(NO_DOCUMENT_NOTICE);
+    const path = await saveDocx(payload);
     if (path) showNotice(`Saved as ${fileName(path)}`);
   } catch (error) {
     showErrorNotice(error);
