@@ -33,7 +33,8 @@ const MIXED_PROSE = generateDocument(9_500_000);
  * What is opened, and whether it is opened through a hover on a link to it. A shape with `keys`
  * is measured from when they are pressed, once the document is shown, until `shownWhen` matches
  * the page's body. One with `leaving` is opened with that reading aid on, and measured from when
- * another document is opened in its place, once it is shown, until that one is.
+ * another document is opened in its place, once it is shown, until that one is. One with
+ * `exported` is measured from the keys that export it until the page says what `said` says.
  */
 interface Shape {
   name: string;
@@ -41,6 +42,7 @@ interface Shape {
   preview?: true;
   keys?: Keys;
   leaving?: Keys;
+  exported?: { press: string; file: string; said: string };
 }
 
 interface Keys {
@@ -117,6 +119,11 @@ export const SHAPES: Shape[] = [
   },
   { name: "a line of 5 MB", text: () => "w".repeat(5_000_000) },
   { name: "9.5 MB of prose and code", text: () => MIXED_PROSE },
+  {
+    name: "a Word export of 9.5 MB of prose and code",
+    text: () => MIXED_PROSE,
+    exported: { press: "ctrl+shift+w", file: "out.docx", said: "Saved as out.docx" },
+  },
   { name: "a preview of 22 MB", text: () => generateDocument(22_000_000), preview: true },
 ];
 
@@ -175,6 +182,22 @@ function watchKeys(shownWhen: string): void {
   page.benchResult = undefined;
   void (async () => {
     while (!document.body.matches(shownWhen)) {
+      await new Promise((resolve) => setTimeout(resolve, 10));
+    }
+    await settled(start);
+  })();
+}
+
+/** Once the keys to export are pressed, notes when the notice says `said` and the page is at rest. */
+function watchNotice(said: string): void {
+  const page = window as unknown as Record<string, unknown>;
+  const watch = page.benchStalls as { longest: number; last: number };
+  const settled = page.benchSettled as Settled;
+  const start = performance.now();
+  watch.longest = 0;
+  page.benchResult = undefined;
+  void (async () => {
+    while (!document.querySelector("#notice")?.textContent?.includes(said)) {
       await new Promise((resolve) => setTimeout(resolve, 10));
     }
     await settled(start);
@@ -248,14 +271,20 @@ async function measure(desktop: Desktop, shape: Shape, program?: string) {
     await viewer.evaluate(watchStalls);
     if (shape.preview) await hoverAndWatch(viewer);
     else await viewer.evaluate(openAndWatch, desktop.path("big.md"));
-    if (!shape.keys && !shape.leaving) return await result(viewer, desktop);
+    const { keys, leaving, exported } = shape;
+    if (!keys && !leaving && !exported) return await result(viewer, desktop);
     const opened = await result(viewer, desktop);
-    if (shape.keys) {
-      await viewer.evaluate(watchKeys, shape.keys.shownWhen);
-      await desktop.press(shape.keys.press);
+    if (keys) {
+      await viewer.evaluate(watchKeys, keys.shownWhen);
+      await desktop.press(keys.press);
+    } else if (exported) {
+      await viewer.evaluate(watchNotice, exported.said);
+      await desktop.press(exported.press);
+      await desktop.answerDialog("Save As", exported.file);
     } else await viewer.evaluate(openAndWatch, desktop.path("blank.md"));
     const then = await result(viewer, desktop);
-    await turn(viewer, desktop, (shape.keys ?? shape.leaving) as Keys, "off");
+    const aid = keys ?? leaving;
+    if (aid) await turn(viewer, desktop, aid, "off");
     return { ...then, peak: Math.max(opened.peak, then.peak) };
   } finally {
     await viewer.quit(async () => viewer.process.kill("SIGKILL"));
