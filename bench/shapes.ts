@@ -172,32 +172,23 @@ function openAndWatch(path: string): void {
   window.dispatchEvent(new CustomEvent("cli://open-path", { detail: { kind: "file", path } }));
 }
 
-/** Once the keys are pressed, notes when the body matches `shownWhen` and the page is at rest. */
-function watchKeys(shownWhen: string): void {
+/**
+ * Once the keys are pressed, notes when the body matches `shownWhen`, or the notice says `said`,
+ * and the page is at rest.
+ */
+function watchKeys({ shownWhen, said }: { shownWhen?: string; said?: string }): void {
   const page = window as unknown as Record<string, unknown>;
   const watch = page.benchStalls as { longest: number; last: number };
   const settled = page.benchSettled as Settled;
   const start = performance.now();
+  const isShown = () =>
+    shownWhen
+      ? document.body.matches(shownWhen)
+      : document.querySelector("#notice")?.textContent?.includes(said ?? "");
   watch.longest = 0;
   page.benchResult = undefined;
   void (async () => {
-    while (!document.body.matches(shownWhen)) {
-      await new Promise((resolve) => setTimeout(resolve, 10));
-    }
-    await settled(start);
-  })();
-}
-
-/** Once the keys to export are pressed, notes when the notice says `said` and the page is at rest. */
-function watchNotice(said: string): void {
-  const page = window as unknown as Record<string, unknown>;
-  const watch = page.benchStalls as { longest: number; last: number };
-  const settled = page.benchSettled as Settled;
-  const start = performance.now();
-  watch.longest = 0;
-  page.benchResult = undefined;
-  void (async () => {
-    while (!document.querySelector("#notice")?.textContent?.includes(said)) {
+    while (!isShown()) {
       await new Promise((resolve) => setTimeout(resolve, 10));
     }
     await settled(start);
@@ -275,10 +266,10 @@ async function measure(desktop: Desktop, shape: Shape, program?: string) {
     if (!keys && !leaving && !exported) return await result(viewer, desktop);
     const opened = await result(viewer, desktop);
     if (keys) {
-      await viewer.evaluate(watchKeys, keys.shownWhen);
+      await viewer.evaluate(watchKeys, { shownWhen: keys.shownWhen });
       await desktop.press(keys.press);
     } else if (exported) {
-      await viewer.evaluate(watchNotice, exported.said);
+      await viewer.evaluate(watchKeys, { said: exported.said });
       await desktop.press(exported.press);
       await desktop.answerDialog("Save As", exported.file);
     } else await viewer.evaluate(openAndWatch, desktop.path("blank.md"));

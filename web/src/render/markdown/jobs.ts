@@ -1,7 +1,6 @@
 // The work that a `WorkerJob` does: parsing, highlighting and typesetting, verifying, and the
-// blocks of a Word export. It runs
-// in the parser's worker, or for a short text in the page, and asks the page what only the page
-// can find out.
+// blocks of a Word export. It runs in the parser's worker, or for a short text in the page, and
+// asks the page what only the page can find out.
 
 import { buildBlocks } from "../../ui/export/docx/blocks";
 import type { Collector } from "../../ui/export/docx/runs";
