@@ -7,7 +7,7 @@ import type { OpenedDocument } from "../host/types";
 import { Assembler } from "./assemble";
 import { buildFrontMatterCard, isMetadataShown } from "./front-matter/card";
 import { splitFrontMatter } from "./front-matter/split";
-import { safeImageSource } from "./images";
+import { safeImageSources } from "./images";
 import type { Piece } from "./markdown/pieces";
 import type { OutlineEntry } from "./markdown/tokens";
 import { type FindingsTaker, WorkerJob } from "./markdown/worker-job";
@@ -52,7 +52,7 @@ function answerRender(root: string, placed: Promise<void>, isCurrent: () => bool
       await placed;
       return isCurrent() ? verifyPaths(question.root, question.candidates) : null;
     }
-    return Promise.all(question.sources.map((source) => safeImageSource(source, root)));
+    return safeImageSources(question.sources, root);
   };
 }
 

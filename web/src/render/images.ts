@@ -17,6 +17,10 @@ export async function safeImageSource(source: string, root: string): Promise<str
   return path ? toAssetUrl(path) : "";
 }
 
+/** What a worker that asks about the images of a text under `root` is answered. */
+export const safeImageSources = (sources: string[], root: string): Promise<string[]> =>
+  Promise.all(sources.map((source) => safeImageSource(source, root)));
+
 export async function resolveImageSources(tokens: Token[], root: string): Promise<void> {
   await Promise.all(
     imagesIn(tokens).map(async (image) =>

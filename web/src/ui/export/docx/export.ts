@@ -4,7 +4,7 @@ import type { Payload } from "../../../host/docx-model";
 import { getActiveDocument } from "../../../host/store";
 import type { OpenedDocument } from "../../../host/types";
 import { splitFrontMatter } from "../../../render/front-matter/split";
-import { safeImageSource } from "../../../render/images";
+import { safeImageSources } from "../../../render/images";
 import { WorkerJob } from "../../../render/markdown/worker-job";
 import type { Question } from "../../../render/markdown/worker-messages";
 import { showErrorNotice, showNotice } from "../../../render/notice";
@@ -19,9 +19,7 @@ const UNFINISHED = "The document could not be made ready for Word.";
  */
 async function buildDocxPayload({ content, root, path }: OpenedDocument): Promise<Payload | null> {
   const answers = async (question: Question) =>
-    question.kind === "image-sources"
-      ? Promise.all(question.sources.map((source) => safeImageSource(source, root)))
-      : null;
+    question.kind === "image-sources" ? safeImageSources(question.sources, root) : null;
   const job = new WorkerJob(
     { kind: "word", text: splitFrontMatter(content).body },
     answers,
