@@ -285,7 +285,7 @@ test("a read-only destination is refused and kept", async ({ desktop, open }) =>
 test("printing gives the whole document and nothing of the viewer", async ({ desktop, open }) => {
   const code =
     fence("js", "const tide = 1;") + fence("mermaid", "flowchart LR\n  Gauge --> Logger");
-  const text = `## Folded\n\nInside\n\n## Rest\n\n> [!note]-\n> Tucked away\n\n${code}${paragraphs(120)}`;
+  const text = `## Folded\n\nInside\n\n1. Listed\n\n## Rest\n\n> [!note]-\n> Tucked away\n\n${code}${paragraphs(120)}`;
   const viewer = await open({ "a.md": text });
   await viewer.click("#folded button");
   await desktop.press("ctrl+shift+v");
@@ -313,7 +313,8 @@ test("printing gives the whole document and nothing of the viewer", async ({ des
   });
 
   const printed = await until("the print", () => desktop.output("pdftotext", "output.pdf", "-"));
-  for (const piece of ["Inside", "Tucked away", "Paragraph 119."]) expect(printed).toContain(piece);
+  for (const piece of ["Inside", "Listed", "Tucked away", "Paragraph 119."])
+    expect(printed).toContain(piece);
   expect(printed).not.toMatch(/a\.md|Verify|#/);
   // The keyword "const" and the diagram's boxes take the light theme's colours on paper.
   await desktop.output("pdftoppm", "-r", 150, "-f", 1, "-l", 1, "-png", "output.pdf", "page");

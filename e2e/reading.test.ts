@@ -347,6 +347,25 @@ test("a long document with line numbers on is left without holding the window", 
   expect(await viewer.show(desktop.path("a.md"))).toBeLessThan(10_000);
 });
 
+test("a long ordered list unfolds without holding the window", async ({ open }) => {
+  const steps = Array.from({ length: 60_000 }, (_, index) => `1. Step ${index}\n`);
+  const viewer = await open({ "a.md": `# Steps\n\n${steps.join("")}\n# End\n` });
+  // Laid out at once, so that the time is the window's, whenever the poll comes.
+  const lastShown = () =>
+    viewer.evaluate(() => {
+      const last = document.querySelector("article li:last-child");
+      return last !== null && last.getBoundingClientRect().height > 0 && last.checkVisibility();
+    });
+  await expect.poll(lastShown, { timeout: 60_000 }).toBe(true);
+  await viewer.click("#steps button");
+  await expect.poll(lastShown).toBe(false);
+  const start = performance.now();
+  await viewer.click("#steps button");
+  await expect.poll(lastShown).toBe(true);
+  // Built anew, such a list held the window for some twenty seconds.
+  expect(performance.now() - start).toBeLessThan(8_000);
+});
+
 test("malformed settings do no harm", async ({ desktop, open }) => {
   const first = await open({ "a.md": `---\na: 1\n---\n> [!note]\n> zero\n\n${NESTED}` });
   await first.evaluate((path) => {

@@ -122,7 +122,7 @@ export class Viewer {
     return this.evaluate(
       (query) =>
         [...document.querySelectorAll(query)]
-          .filter((element) => element.checkVisibility())
+          .filter((element) => element.checkVisibility({ visibilityProperty: true }))
           .map((element) => element.textContent?.trim() ?? ""),
       selector,
     );
