@@ -14,7 +14,7 @@ protected:
     Recents recents{root / "recent.json", root / "renderings"};
 
     StoredRendering rendering_of(const std::string& path, std::string html = "<p>a</p>") const {
-        return {path, "", "look", "layout", read(path), std::move(html)};
+        return {path, "", "look", "layout", read(path), std::move(html), "digest"};
     }
 };
 
@@ -24,7 +24,8 @@ TEST_F(StoredRenderings, AreShownOnlyForTheBytesAndTheBuildTheyWereMadeFrom) {
     store_rendering(recents, "build 1", rendering_of(document));
     const Path folder = *recents.renderings;
     EXPECT_THAT(load_rendering(folder, document, "build 1"),
-                Optional(Field(&StoredRendering::html, "<p>a</p>")));
+                Optional(AllOf(Field(&StoredRendering::html, "<p>a</p>"),
+                               Field(&StoredRendering::digest, "digest"))));
     EXPECT_EQ(load_rendering(folder, document, "build 2"), std::nullopt);
 
     write("a.md", "# B");
@@ -74,7 +75,7 @@ TEST_F(StoredRenderings, ShowTheBlocksInViewBetweenSpacersAsTallAsTheRest) {
     }
     const auto layout =
         fmt::format(R"({{"offset":32,"end":4390,"height":300,"boxes":[{}]}})", boxes);
-    const StoredRendering rendering{"", "", "", layout, "", fmt::format("[{}]", blocks)};
+    const StoredRendering rendering{"", "", "", layout, "", fmt::format("[{}]", blocks), ""};
     const auto spacer = [](double height, double margin) {
         return fmt::format(R"(<div style="height: {}px; margin-bottom: {}px"></div>)", height,
                            margin);
@@ -90,8 +91,8 @@ TEST_F(StoredRenderings, ShowTheBlocksInViewBetweenSpacersAsTallAsTheRest) {
     EXPECT_THAT(article_near(rendering, 1e7), Optional(StartsWith(spacer(3730, 0) + "<p>34</p>")));
     EXPECT_THAT(article_near(rendering, 1e7), Optional(EndsWith("<p>39</p>")));
     for (const char* damaged : {R"({"offset":32})", "[]"})
-        EXPECT_EQ(article_near({"", "", "", damaged, "", rendering.html}, 0), std::nullopt);
-    EXPECT_EQ(article_near({"", "", "", layout, "", R"(["<p>0</p>"])"}, 0), std::nullopt);
+        EXPECT_EQ(article_near({"", "", "", damaged, "", rendering.html, ""}, 0), std::nullopt);
+    EXPECT_EQ(article_near({"", "", "", layout, "", R"(["<p>0</p>"])", ""}, 0), std::nullopt);
 }
 
 TEST_F(StoredRenderings, AreCachedWhereTheUserKeepsCaches) {
@@ -104,13 +105,13 @@ TEST_F(StoredRenderings, AreCachedWhereTheUserKeepsCaches) {
 
 TEST_F(StoredRenderings, FillTheMainPagesPrimaryPaneOnly) {
     const std::string page = R"(<div id="content" data-pane="primary" tabindex="-1"></div>)";
-    const Opening opening{"/a.md", "look", "{}", "<p>a</p>", 12};
+    const Opening opening{"/a.md", "look", "{}", "<p>a</p>", 12, ""};
     EXPECT_EQ(
         fill_page(page, opening),
         R"(<div id="content" data-pane="primary" tabindex="-1"><article class="markdown-body" hidden>)"
         R"(<p>a</p></article><script type="application/json" id="stored-rendering">)"
-        R"({"path":"/a.md","look":"look","layout":"{}","scroll":12.0}</script></div>)");
-    EXPECT_THAT(fill_page(page, Opening{"</script>", "", "", "", 0}),
+        R"({"path":"/a.md","look":"look","layout":"{}","scroll":12.0,"digest":""}</script></div>)");
+    EXPECT_THAT(fill_page(page, Opening{"</script>", "", "", "", 0, ""}),
                 HasSubstr(R"("path":"\u003c/script>")"));
     EXPECT_EQ(fill_page("<p>print</p>", opening), "<p>print</p>");
     EXPECT_EQ(fill_page(page, std::nullopt), page);

@@ -28,7 +28,7 @@ function currentLook() {
 // The host has put the blocks that were in view between spacers as tall as the rest, so the
 // saved offset lands where the reader left. They are right only in a window of that size.
 function showStoredRendering(data) {
-  const { path, look, layout, scroll } = JSON.parse(data.textContent);
+  const { path, look, layout, scroll, digest } = JSON.parse(data.textContent);
   const article = data.previousElementSibling;
   data.remove();
   const measured = look === currentLook() && JSON.parse(layout);
@@ -36,7 +36,7 @@ function showStoredRendering(data) {
   document.documentElement.dataset.theme = measured.theme;
   document.documentElement.style.cssText = measured.style;
   article.hidden = false;
-  globalThis.storedRendering = { path, article };
+  globalThis.storedRendering = { path, article, digest };
   performance.mark("stored-rendering");
   holdScroll(article, scroll);
 }

@@ -58,7 +58,8 @@ std::map<std::string_view, Command> command_table(shell::Desktop& desktop, Manag
         {"save_svg",                   task(save_svg, app, key("svg"), key("suggestedFilename"))},
         {"fetch_web_image",            task(fetch_web_image, app, key("url"))},
         {"store_rendering",            in_order(recent_lane, keep_rendering, recents, build, key("path"),
-                                                key("content"), key("html"), key("look"), key("layout"))},
+                                                key("content"), key("html"), key("look"), key("layout"),
+                                                key("digest"))},
     };
     // clang-format on
 }

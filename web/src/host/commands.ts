@@ -65,7 +65,8 @@ export const storeRendering = (
   html: string,
   look: string,
   layout: string,
-) => invokeCommand<null>("store_rendering", { path, content, html, look, layout });
+  digest: string,
+) => invokeCommand<null>("store_rendering", { path, content, html, look, layout, digest });
 
 export const saveSvg = (svg: string, suggestedFilename: string) =>
   invokeCommand<string | null>("save_svg", { svg, suggestedFilename });

@@ -9,8 +9,15 @@ declare global {
   /** The settings that change how a document looks, as one text; defined by the page itself. */
   var currentLook: (() => string) | undefined;
   /** Set by the page's first script when the host's rendering is on show. */
-  var storedRendering: { path: string; article: HTMLElement } | undefined;
+  var storedRendering: { path: string; article: HTMLElement; digest: string } | undefined;
 }
+
+/**
+ * The digest of the rendering that the host showed at the start. The page's own rendering of the
+ * same text is most likely the same, and then isn't sent back: on its way to the disk, one of
+ * 1.2 MB held some 25 MB of the two processes' memory for seconds.
+ */
+let shownDigest: { path: string; digest: string } | null = null;
 
 /** The stored rendering while the container shows it; only that of `path` when one is given. */
 export function storedArticleIn(container: HTMLElement, path?: string): HTMLElement | null {
@@ -20,6 +27,8 @@ export function storedArticleIn(container: HTMLElement, path?: string): HTMLElem
 }
 
 export function forgetStoredRendering(): void {
+  const stored = globalThis.storedRendering;
+  if (stored) shownDigest = { path: stored.path, digest: stored.digest };
   globalThis.storedRendering = undefined;
 }
 
@@ -41,6 +50,12 @@ function boxOf(block: Element, articleTop: number): number[] {
   const { top, bottom } = block.getBoundingClientRect();
   const { marginTop, marginBottom } = getComputedStyle(block);
   return [top - articleTop, bottom - articleTop, asLaidOut(marginTop), asLaidOut(marginBottom)];
+}
+
+/** In the order of their names: the page sets them in another order on a start that shows one. */
+function declarationsOf(style: CSSStyleDeclaration): string {
+  const names = Array.from(style).sort();
+  return names.map((name) => `${name}: ${style.getPropertyValue(name)};`).join(" ");
 }
 
 export interface Snapshot {
@@ -87,13 +102,34 @@ export async function keepRendering({ document, article, blocks, look }: Snapsho
     width: innerWidth,
     height: innerHeight,
     theme: root.dataset.theme,
-    style: root.style.cssText,
+    style: declarationsOf(root.style),
     offset: box.top - container.getBoundingClientRect().top + container.scrollTop,
     end: box.height,
     boxes: Array.from(article.children, (block) => boxOf(block, box.top)),
   };
   const html = JSON.stringify(blocks);
-  await storeRendering(document.path, document.content, html, look, JSON.stringify(layout)).catch(
+  const measured = JSON.stringify(layout);
+  const digest = digestOf([document.content, html, look, measured]);
+  const isKept = shownDigest?.path === document.path && shownDigest.digest === digest;
+  shownDigest = null;
+  performance.mark(isKept ? "rendering-unchanged" : "rendering-kept");
+  if (isKept) return;
+  await storeRendering(document.path, document.content, html, look, measured, digest).catch(
     () => {},
   );
+}
+
+/** Two hashes of 32 bits, each text's length with it: some 10 ms for a rendering of 1.2 MB. */
+function digestOf(texts: string[]): string {
+  let [first, second] = [0x811c9dc5, 0x9747b28c];
+  for (const text of texts) {
+    for (let index = 0; index < text.length; index++) {
+      const unit = text.charCodeAt(index);
+      first = Math.imul(first ^ unit, 0x01000193);
+      second = Math.imul(second ^ unit, 0x5bd1e995);
+    }
+    first = Math.imul(first ^ text.length, 0x01000193);
+    second = Math.imul(second ^ text.length, 0x5bd1e995);
+  }
+  return [first, second].map((hash) => (hash >>> 0).toString(16).padStart(8, "0")).join("");
 }

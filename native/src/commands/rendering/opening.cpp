@@ -127,8 +127,8 @@ std::optional<Opening> prepare_opening(const std::optional<OpenRequest>& request
     auto article = article_near(*rendering, scroll);
     if (!article)
         return std::nullopt;
-    return Opening{rendering->path, rendering->look, rendering->layout, std::move(*article),
-                   scroll};
+    return Opening{rendering->path,     rendering->look, rendering->layout,
+                   std::move(*article), scroll,          rendering->digest};
 }
 
 std::string with_font_families(std::string_view page, const std::vector<std::string>& families) {
@@ -147,7 +147,8 @@ std::string fill_page(std::string_view page, const std::optional<Opening>& openi
     const Json shown = {{"path", opening->path},
                         {"look", opening->look},
                         {"layout", opening->layout},
-                        {"scroll", opening->scroll}};
+                        {"scroll", opening->scroll},
+                        {"digest", opening->digest}};
     const std::size_t inside = marker + pane_marker.size();
     return std::string(page.substr(0, inside)) + R"(<article class="markdown-body" hidden>)" +
            opening->article +

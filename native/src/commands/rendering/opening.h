@@ -20,6 +20,7 @@ struct Opening {
     /// The article's markup: the blocks that were in view, between spacers as tall as the rest.
     std::string article;
     double scroll;
+    std::string digest;
 };
 
 /// The stored blocks near the offset; none when the layout doesn't describe the blocks.

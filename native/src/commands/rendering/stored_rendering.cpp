@@ -42,11 +42,9 @@ Path rendering_file(const Path& folder, std::string_view path) {
 
 // A header of JSON, then the source and the HTML as they are, so that reading costs no parsing.
 std::string rendering_text(const StoredRendering& rendering) {
-    const Json header = {{"path", rendering.path},
-                         {"build", rendering.build},
-                         {"look", rendering.look},
-                         {"layout", rendering.layout},
-                         {"source", rendering.source.size()},
+    const Json header = {{"path", rendering.path},       {"build", rendering.build},
+                         {"look", rendering.look},       {"layout", rendering.layout},
+                         {"digest", rendering.digest},   {"source", rendering.source.size()},
                          {"html", rendering.html.size()}};
     return std::string(signature) + json_text(header) + '\n' + rendering.source + rendering.html;
 }
@@ -68,7 +66,8 @@ std::optional<StoredRendering> parse_rendering(std::string_view text) {
         return StoredRendering{
             header->at("path").get<std::string>(),    header->at("build").get<std::string>(),
             header->at("look").get<std::string>(),    header->at("layout").get<std::string>(),
-            std::string(body.substr(0, source_size)), std::string(body.substr(source_size))};
+            std::string(body.substr(0, source_size)), std::string(body.substr(source_size)),
+            header->at("digest").get<std::string>()};
     } catch (const std::exception&) {
         return std::nullopt;
     }
@@ -106,10 +105,11 @@ void store_rendering(const Recents& recents, std::string_view build, StoredRende
 }
 
 void keep_rendering(const Recents& recents, const std::string& build, std::string path,
-                    std::string content, std::string html, std::string look, std::string layout) {
+                    std::string content, std::string html, std::string look, std::string layout,
+                    std::string digest) {
     store_rendering(recents, build,
                     {std::move(path), build, std::move(look), std::move(layout), std::move(content),
-                     std::move(html)});
+                     std::move(html), std::move(digest)});
 }
 
 void forget_rendering(const Recents& recents, std::string_view path) {

@@ -22,6 +22,8 @@ struct StoredRendering {
     std::string layout;
     std::string source;
     std::string html;
+    /// The page's digest of all of the above but the build, by which it knows one already kept.
+    std::string digest;
 
     bool operator==(const StoredRendering&) const = default;
 };
@@ -46,7 +48,8 @@ void store_rendering(const Recents& recents, std::string_view build, StoredRende
 
 /// The command: what the page showed of the document with that text, and how.
 void keep_rendering(const Recents& recents, const std::string& build, std::string path,
-                    std::string content, std::string html, std::string look, std::string layout);
+                    std::string content, std::string html, std::string look, std::string layout,
+                    std::string digest);
 
 /// Removes the document's stored rendering along with its recent entry.
 void forget_rendering(const Recents& recents, std::string_view path);
