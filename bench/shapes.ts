@@ -35,6 +35,7 @@ const MIXED_PROSE = generateDocument(9_500_000);
  * the page's body. One with `leaving` is opened with that reading aid on, and measured from when
  * another document is opened in its place, once it is shown, until that one is. One with
  * `exported` is measured from the keys that export it until the page says what `said` says.
+ * The section under the heading `folded` is folded once the document is shown.
  */
 interface Shape {
   name: string;
@@ -43,10 +44,13 @@ interface Shape {
   keys?: Keys;
   leaving?: Keys;
   exported?: { press: string; file: string; said: string };
+  folded?: string;
 }
 
 interface Keys {
   press: string;
+  /** The keys that undo them, where they don't undo themselves. */
+  off?: string;
   shownWhen: string;
 }
 
@@ -84,6 +88,17 @@ export const SHAPES: Shape[] = [
     name: "focus mode on a list of 20,000 items",
     text: () => lines(20_000, (i) => `- item ${i}\n`),
     keys: { press: "ctrl+d", shownWhen: ".focus-mode" },
+  },
+  {
+    name: "find over 40,000 folded numbered steps",
+    text: () => `# Steps\n\n${lines(40_000, (i) => `1. Step ${i}\n`)}`,
+    folded: "steps",
+    // Find shows every folded section while it is open.
+    keys: {
+      press: "ctrl+f",
+      off: "Escape",
+      shownWhen: ":has(.markdown-body > ol:not(.od-section-hidden))",
+    },
   },
   {
     name: "leaving 20,000 paragraphs with line numbers on",
@@ -242,11 +257,19 @@ async function result(viewer: Viewer, desktop: Desktop) {
 async function turn(
   viewer: Viewer,
   desktop: Desktop,
-  { press, shownWhen }: Keys,
+  { press, off, shownWhen }: Keys,
   to: "on" | "off",
 ) {
-  await desktop.press(press);
+  await desktop.press(to === "on" ? press : (off ?? press));
   await viewer.waitFor(to === "on" ? `body${shownWhen}` : `body:not(${shownWhen})`);
+}
+
+/** Folds or unfolds the section under the heading; the fold outlives the viewer too. */
+async function fold(viewer: Viewer, heading: string, isFolded: boolean) {
+  const folded = `#${heading}.od-collapsed`;
+  if ((await viewer.count(folded)) === Number(isFolded)) return;
+  await viewer.click(`#${heading} button`);
+  await viewer.waitFor(isFolded ? folded : `#${heading}:not(.od-collapsed)`);
 }
 
 async function measure(desktop: Desktop, shape: Shape, program?: string) {
@@ -265,6 +288,7 @@ async function measure(desktop: Desktop, shape: Shape, program?: string) {
     const { keys, leaving, exported } = shape;
     if (!keys && !leaving && !exported) return await result(viewer, desktop);
     const opened = await result(viewer, desktop);
+    if (shape.folded) await fold(viewer, shape.folded, true);
     if (keys) {
       await viewer.evaluate(watchKeys, { shownWhen: keys.shownWhen });
       await desktop.press(keys.press);
@@ -276,6 +300,7 @@ async function measure(desktop: Desktop, shape: Shape, program?: string) {
     const then = await result(viewer, desktop);
     const aid = keys ?? leaving;
     if (aid) await turn(viewer, desktop, aid, "off");
+    if (shape.folded) await fold(viewer, shape.folded, false);
     return { ...then, peak: Math.max(opened.peak, then.peak) };
   } finally {
     await viewer.quit(async () => viewer.process.kill("SIGKILL"));
