@@ -1,6 +1,6 @@
 import { toAssetUrl } from "../host/bridge";
 import { resolveTarget } from "./links";
-import { imagesIn, type Token } from "./markdown/tokens";
+import { replaceImageSources, type Token } from "./markdown/tokens";
 
 /** Sources that can't be a way to the host's asset URLs. */
 function isRemoteOrInline(source: string): boolean {
@@ -21,10 +21,5 @@ export async function safeImageSource(source: string, root: string): Promise<str
 export const safeImageSources = (sources: string[], root: string): Promise<string[]> =>
   Promise.all(sources.map((source) => safeImageSource(source, root)));
 
-export async function resolveImageSources(tokens: Token[], root: string): Promise<void> {
-  await Promise.all(
-    imagesIn(tokens).map(async (image) =>
-      image.attrSet("src", await safeImageSource(image.attrGet("src") ?? "", root)),
-    ),
-  );
-}
+export const resolveImageSources = (tokens: Token[], root: string): Promise<void> =>
+  replaceImageSources(tokens, (sources) => safeImageSources(sources, root));

@@ -8,7 +8,7 @@ import { checksOf, verifyDocument } from "../../ui/review/verify/check";
 import type { PathChecker } from "../../ui/review/verify/path-rules";
 import type { Piece } from "./pieces";
 import { parseMarkdown, renderTokenPieces } from "./pipeline";
-import { imagesIn, outlineEntries, type Token } from "./tokens";
+import { outlineEntries, replaceImageSources, type Token } from "./tokens";
 import type { FromWorker, Question, ToWorker } from "./worker-messages";
 
 export type Job = Extract<ToWorker, { kind: "render" | "verify" | "word" }>;
@@ -19,12 +19,11 @@ export interface Channel {
   ask(question: Question): Promise<unknown>;
 }
 
-async function resolveImages(tokens: Token[], { ask }: Channel): Promise<void> {
-  const images = imagesIn(tokens);
-  if (images.length === 0) return;
-  const sources = images.map((image) => image.attrGet("src") ?? "");
-  const safe = (await ask({ kind: "image-sources", sources })) as string[];
-  for (const [index, image] of images.entries()) image.attrSet("src", safe[index] ?? "");
+function resolveImages(tokens: Token[], { ask }: Channel): Promise<void> {
+  return replaceImageSources(
+    tokens,
+    async (sources) => (await ask({ kind: "image-sources", sources })) as string[],
+  );
 }
 
 /** Pieces go over in batches of about this much work, which the page takes in one turn or a few. */

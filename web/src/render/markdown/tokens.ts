@@ -11,12 +11,23 @@ export function forEachToken(tokens: Token[], visit: (token: Token) => void): vo
 }
 
 /** The image tokens, those inside inline tokens and image descriptions included. */
-export function imagesIn(tokens: Token[]): Token[] {
+function imagesIn(tokens: Token[]): Token[] {
   const images: Token[] = [];
   forEachToken(tokens, (token) => {
     if (token.type === "image") images.push(token);
   });
   return images;
+}
+
+/** Gives each image the source that `safe` makes of its own; `safe` isn't asked about none. */
+export async function replaceImageSources(
+  tokens: Token[],
+  safe: (sources: string[]) => Promise<string[]>,
+): Promise<void> {
+  const images = imagesIn(tokens);
+  if (images.length === 0) return;
+  const sources = await safe(images.map((image) => image.attrGet("src") ?? ""));
+  for (const [index, image] of images.entries()) image.attrSet("src", sources[index] ?? "");
 }
 
 /** The 1-based line on which the token starts. */
