@@ -17,6 +17,8 @@ export type Job = Extract<ToWorker, { kind: "render" | "verify" | "word" }>;
 export interface Channel {
   post(message: FromWorker): void;
   ask(question: Question): Promise<unknown>;
+  /** Until the page wants more pieces; without it, they go over as fast as they are made. */
+  room?(): Promise<void>;
 }
 
 function resolveImages(tokens: Token[], { ask }: Channel): Promise<void> {
@@ -58,6 +60,7 @@ async function render(job: Job & { kind: "render" }, channel: Channel): Promise<
     if (performance.now() - started >= BATCH_MS) {
       post({ kind: "pieces", pieces: batch });
       batch = [];
+      await channel.room?.();
       started = performance.now();
     }
   }

@@ -4,13 +4,34 @@
 
 import { runJob } from "./jobs";
 import { loadLibraries } from "./pipeline";
-import type { FromWorker, ToWorker } from "./worker-messages";
+import type { FromWorker, Question, ToWorker } from "./worker-messages";
 
 const scope = self as unknown as DedicatedWorkerGlobalScope;
 const post = (message: FromWorker) => scope.postMessage(message);
 
 /** Its questions come one at a time. */
 let answer: ((value: unknown) => void) | null = null;
+
+/**
+ * A render keeps this many batches of pieces ahead of the page, and no more: sent all at once,
+ * the pieces of 20,000 formulas waited in the page by the hundred megabytes, and the rest of a
+ * document cut short was made for nothing.
+ */
+const BATCHES_AHEAD = 4;
+let unread = 0;
+let wanted: (() => void) | null = null;
+
+function room(): Promise<void> {
+  if (unread < BATCHES_AHEAD) return Promise.resolve();
+  return new Promise((resolve) => {
+    wanted = resolve;
+  });
+}
+
+function postCounted(message: FromWorker): void {
+  if (message.kind === "pieces") unread++;
+  post(message);
+}
 
 function ask(question: FromWorker & { kind: "question" }): Promise<unknown> {
   post(question);
@@ -21,8 +42,18 @@ function ask(question: FromWorker & { kind: "question" }): Promise<unknown> {
 
 scope.onmessage = ({ data }: MessageEvent<ToWorker>) => {
   if (data.kind === "load") void loadLibraries(data.libraries);
-  else if (data.kind !== "answer") {
-    void runJob(data, { post, ask: (question) => ask({ kind: "question", question }) });
+  else if (data.kind === "taken") {
+    unread--;
+    wanted?.();
+    wanted = null;
+  } else if (data.kind !== "answer") {
+    unread = 0;
+    const channel = {
+      post: postCounted,
+      room,
+      ask: (question: Question) => ask({ kind: "question", question }),
+    };
+    void runJob(data, channel);
   } else {
     answer?.(data.value);
     answer = null;
