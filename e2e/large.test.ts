@@ -1,6 +1,6 @@
 import { chmodSync, readFileSync } from "node:fs";
 import { expect } from "vitest";
-import { paragraphs } from "./harness/documents";
+import { fence, paragraphs } from "./harness/documents";
 import { stallDuring } from "./harness/stall";
 import { kill, until } from "./harness/system";
 import { test } from "./harness/test";
@@ -59,6 +59,52 @@ test("an image too large to show says so with its size, and the host neither sto
   await expect
     .poll(() => viewer.text("#notice"))
     .toBe(`Couldn't export the image ${huge}: too large to show`);
+});
+
+/** What the viewer's processes hold together now, in megabytes. */
+function viewerMegabytes(viewer: Viewer): number {
+  return viewer.desktop
+    .processes(/ondrel-app|WebKit(?:Web|Network)Process/)
+    .reduce((sum, { pid }) => {
+      const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, "utf8");
+      return sum + Number(/^Pss:\s+(\d+) kB$/m.exec(rollup)?.[1]) / 1024;
+    }, 0);
+}
+
+test("a document too large to hold is cut short where it says, and the viewer stays within a gigabyte", async ({
+  open,
+}) => {
+  // Each block takes 10,006 lines, with 50,000 highlighted tokens; with all of them, the viewer
+  // came to some 2 GB.
+  const code = "    total += weights[7] * std::max(level(hour), 0.0); // step\n";
+  const block = (index: number) => `## Block ${index}\n\n${fence("cpp", code.repeat(10_000))}`;
+  const viewer = await open({
+    "a.md": "[big](big.md)",
+    "big.md": Array.from({ length: 12 }, (_, index) => block(index)).join(""),
+  });
+  await viewer.click('a[href="big.md"]');
+  await viewer.waitFor(".od-cut-short");
+  const note = (await viewer.text(".od-cut-short")) ?? "";
+  const [, from] =
+    /^The document is cut short here: the rest, from line ([\d,]+) on, is too (?:large|complex) to show \(.+ of .+\)\.$/.exec(
+      note,
+    ) ?? [];
+  expect(from, note).toBeDefined();
+  expect(viewerMegabytes(viewer)).toBeLessThan(1024);
+  // What is shown is the document's own, in full up to the note.
+  const shownLines = Number(from?.replaceAll(",", "")) - 1;
+  const blocks = Math.ceil(shownLines / 10_006);
+  const codeLines = Math.min(shownLines - (blocks - 1) * 10_006 - 3, 10_000);
+  expect(blocks).toBeGreaterThanOrEqual(2);
+  const shown = await viewer.evaluate(() =>
+    [...document.querySelectorAll("article > h2, article pre")].map((block) =>
+      block.matches("h2") ? block.id : block.textContent?.split("\n").filter(Boolean).length,
+    ),
+  );
+  const expected = Array.from({ length: blocks }, (_, index) => [`block-${index}`, 10_000]).flat();
+  if (codeLines > 0) expected[expected.length - 1] = codeLines;
+  else expected.pop();
+  expect(shown).toEqual(expected);
 });
 
 /** Ends the page's process, as a crash would, and waits for the page that takes its place. */

@@ -1,10 +1,15 @@
 #include <csignal>
+#include <cstring>
 #include <thread>
 
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "os/encoding.h"
+#include "os/memory.h"
 #include "os/path.h"
 #include "os/process.h"
 #include "os/text.h"
@@ -106,6 +111,43 @@ TEST(Processes, AProgramPastItsTimeEndsWithAllItStarted) {
     EXPECT_TRUE(has_ended());
 
     EXPECT_FALSE(run_process({"/bin/true"}, std::chrono::seconds(30))->timed_out);
+}
+
+TEST(Processes, TheMemoryInUseCountsWhatEveryProcessStartedHolds) {
+    constexpr std::size_t held = 64 << 20;
+    int ready[2];
+    int release[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    const std::uint64_t before = memory_in_use();
+    // A grandchild holds the memory, so that the count has to go down the whole tree.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // The grandchild's read ends when the test closes the last writing end.
+        ::close(release[1]);
+        if (const pid_t grandchild = ::fork(); grandchild != 0) {
+            ::waitpid(grandchild, nullptr, 0);
+            ::_exit(0);
+        }
+        void* pages =
+            ::mmap(nullptr, held, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        std::memset(pages, 1, held);
+        char byte = 0;
+        (void)!::write(ready[1], &byte, 1);
+        (void)!::read(release[0], &byte, 1);
+        ::_exit(0);
+    }
+    ::close(release[0]);
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    const std::uint64_t during = memory_in_use();
+    ::close(release[1]);
+    ::waitpid(child, nullptr, 0);
+    const std::uint64_t after = memory_in_use();
+    // The test's own figure moves by some MB from one count to the next.
+    constexpr std::uint64_t most_of_it = held * 3 / 4;
+    EXPECT_GE(during, before + most_of_it);
+    EXPECT_LE(after + most_of_it, during);
 }
 
 TEST(Text, Utf8IsCheckedWhereverTheFlawLies) {

@@ -57,6 +57,7 @@ std::map<std::string_view, Command> command_table(shell::Desktop& desktop, Manag
         {"save_html",                  task(save_html, app, key("html"), key("suggestedFilename"))},
         {"save_svg",                   task(save_svg, app, key("svg"), key("suggestedFilename"))},
         {"fetch_web_image",            task(fetch_web_image, app, key("url"))},
+        {"memory_in_use",              in_order(os::memory_in_use)},
         {"store_rendering",            in_order(recent_lane, keep_rendering, recents, build, key("path"),
                                                 key("content"), key("html"), key("look"), key("layout"),
                                                 key("digest"))},

@@ -98,3 +98,6 @@ export const searchWorkspace = (root: string, query: string, limit = SEARCH_LIMI
 
 export const verifyPaths = (root: string | null, candidates: string[]) =>
   invokeCommand<Record<string, boolean>>("verify_paths", { root, candidates });
+
+/** The bytes that the viewer holds, all its processes together. */
+export const memoryInUse = () => invokeCommand<number>("memory_in_use");

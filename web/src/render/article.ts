@@ -13,6 +13,7 @@ import type { OutlineEntry } from "./markdown/tokens";
 import { type FindingsTaker, WorkerJob } from "./markdown/worker-job";
 import type { Question } from "./markdown/worker-messages";
 import { holdsMath, mathFontsLoaded } from "./math-fonts";
+import { MemoryWatch } from "./memory-watch";
 
 const LONG_DOCUMENT = 150_000;
 const LONGEST_WAIT_FOR_IMAGES_MS = 100;
@@ -78,16 +79,23 @@ class Pieces {
   }
 }
 
-/** Adds pieces until there are none, `enough` says so, or the deadline has passed. */
+interface Bounds {
+  deadline: number;
+  memory: MemoryWatch;
+  enough?: () => boolean;
+}
+
+/** Adds pieces until there are none, `enough` says so, the deadline has passed or memory is full. */
 async function assemble(
   pieces: Pieces,
   into: Assembler,
   isCurrent: () => boolean,
-  { deadline, enough = () => false }: { deadline: number; enough?: () => boolean },
+  { deadline, memory, enough = () => false }: Bounds,
 ) {
   const turns = new Turns();
   while (!enough()) {
     if (performance.now() >= deadline) return "late";
+    if (!(await memory.hasRoom())) return isCurrent() ? "full" : "stale";
     if (into.isHolding) {
       await into.feed();
       if (!isCurrent()) return "stale";
@@ -111,9 +119,9 @@ async function firstLineOfRest(pieces: Pieces): Promise<number | null> {
   }
 }
 
-/** Says where the document stops, and how much of it is left out. */
-function cutShortNote(line: number | null, body: string): HTMLElement {
-  let text = "The document is cut short here: the rest is too complex to show.";
+/** Says where the document stops, why, and how much of it is left out. */
+function cutShortNote(line: number | null, body: string, why: "complex" | "large"): HTMLElement {
+  let text = `The document is cut short here: the rest is too ${why} to show.`;
   if (line !== null) {
     let offset = 0;
     for (let count = 0; count < line && offset >= 0; count++)
@@ -121,7 +129,7 @@ function cutShortNote(line: number | null, body: string): HTMLElement {
     const rest = body.length - Math.max(offset, 0);
     text =
       `The document is cut short here: the rest, from line ${(line + 1).toLocaleString("en")} on, ` +
-      `is too complex to show (${formatSize(rest)} of ${formatSize(body.length)}).`;
+      `is too ${why} to show (${formatSize(rest)} of ${formatSize(body.length)}).`;
   }
   return el("p", { class: "od-cut-short", role: "note" }, text);
 }
@@ -146,6 +154,7 @@ export async function buildArticle(
   { rerender, takeFindings }: BuildOptions = {},
 ): Promise<BuiltArticle | null> {
   const deadline = performance.now() + LONGEST_BUILD_MS;
+  const memory = new MemoryWatch();
   const { data, error, body } = splitFrontMatter(content);
   const verify = takeFindings && { root: root || null };
   let letVerify = () => {};
@@ -179,8 +188,8 @@ export async function buildArticle(
     assembler.isHolding ||
     assembler.elements >= SHOWN_AT_ONCE ||
     article.childElementCount >= (rerender?.blocksInView ?? Number.POSITIVE_INFINITY);
-  const fill = (options: Parameters<typeof assemble>[3]) =>
-    assemble(pieces, assembler, isCurrent, options).catch((failure: unknown) => {
+  const fill = (bounds: Bounds) =>
+    assemble(pieces, assembler, isCurrent, bounds).catch((failure: unknown) => {
       finish();
       throw failure;
     });
@@ -190,17 +199,17 @@ export async function buildArticle(
       if (filled === "stale") return false;
       if (filled === "done") return true;
       const line = assembler.dropHeld() ?? (await firstLineOfRest(pieces));
-      article.append(cutShortNote(line, body));
+      article.append(cutShortNote(line, body, filled === "full" ? "large" : "complex"));
       return true;
     } finally {
       finish();
     }
   };
-  const opening = await fill({ deadline, enough });
+  const opening = await fill({ deadline, memory, enough });
   if (opening !== "enough" && !(await finished(opening))) return null;
   // With their sizes known, the first layout is the last, and a reload doesn't flicker.
   await imagesSettled(article);
-  const rest = async () => finished(await fill({ deadline }));
+  const rest = async () => finished(await fill({ deadline, memory }));
   return { article, outline: parsed.outline, rest: opening === "enough" ? rest : null };
 }
 

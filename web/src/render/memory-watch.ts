@@ -1,0 +1,61 @@
+// How much the viewer holds while a document goes onto the page, which is mostly its elements.
+
+import { delay } from "../base/timer";
+import { memoryInUse } from "../host/commands";
+
+const MEBIBYTE = 2 ** 20;
+/**
+ * Past this, all of the viewer's processes together take no more of a document. What a render
+ * adds once it stops (the last layout, the rendering kept for the next start) stays within a
+ * gigabyte.
+ */
+const MOST_HELD = 800 * MEBIBYTE;
+/** Each document may grow the viewer by this much, whatever another one has left behind. */
+const LEAST_GROWTH = 100 * MEBIBYTE;
+const ASK_EVERY_MS = 200;
+/**
+ * Much of what a render holds at a time is garbage, which the engine collects once the page has
+ * paused: the elements of 20,000 formulas came to 800 MB, and to 400 MB more while they went in.
+ */
+const WAIT_FOR_GARBAGE_MS = 250;
+const LONGEST_WAIT_FOR_GARBAGE_MS = 1000;
+
+export class MemoryWatch {
+  #least = Number.POSITIVE_INFINITY;
+  #held = 0;
+  /** A render that is over within the first interval never asks. */
+  #askedAt = performance.now();
+  #asking: Promise<void> | null = null;
+
+  /** Whether the document may take more; false once the viewer holds too much of it. */
+  async hasRoom(): Promise<boolean> {
+    if (performance.now() - this.#askedAt >= ASK_EVERY_MS) void this.#ask();
+    if (!this.#isFull()) return true;
+    for (let waited = 0; waited < LONGEST_WAIT_FOR_GARBAGE_MS; waited += WAIT_FOR_GARBAGE_MS) {
+      await delay(WAIT_FOR_GARBAGE_MS);
+      await this.#ask();
+      if (!this.#isFull()) return true;
+    }
+    return false;
+  }
+
+  #isFull(): boolean {
+    return this.#held >= MOST_HELD && this.#held - this.#least >= LEAST_GROWTH;
+  }
+
+  #ask(): Promise<void> {
+    this.#askedAt = performance.now();
+    this.#asking ??= memoryInUse()
+      .then((held) => {
+        // Memory that an earlier document gave back lowers the mark that this one grows from.
+        this.#least = Math.min(this.#least, held);
+        this.#held = held;
+      })
+      // A page without its host is never full.
+      .catch(() => {})
+      .finally(() => {
+        this.#asking = null;
+      });
+    return this.#asking;
+  }
+}
