@@ -72,6 +72,7 @@ function viewerMegabytes(viewer: Viewer): number {
 }
 
 test("a document too large to hold is cut short where it says, and the viewer stays within a gigabyte", async ({
+  desktop,
   open,
 }) => {
   // Each block takes 10,006 lines, with 50,000 highlighted tokens; with all of them, the viewer
@@ -80,8 +81,9 @@ test("a document too large to hold is cut short where it says, and the viewer st
   const block = (index: number) => `## Block ${index}\n\n${fence("cpp", code.repeat(10_000))}`;
   const viewer = await open({
     "a.md": "[big](big.md)",
-    "big.md": Array.from({ length: 12 }, (_, index) => block(index)).join(""),
+    "big.md": `${Array.from({ length: 12 }, (_, index) => block(index)).join("")}It is always fast.\n`,
   });
+  await desktop.press("ctrl+shift+v");
   await viewer.click('a[href="big.md"]');
   await viewer.waitFor(".od-cut-short");
   const note = (await viewer.text(".od-cut-short")) ?? "";
@@ -105,6 +107,8 @@ test("a document too large to hold is cut short where it says, and the viewer st
   if (codeLines > 0) expected[expected.length - 1] = codeLines;
   else expected.pop();
   expect(shown).toEqual(expected);
+  // Verification still reads the whole of it.
+  await expect.poll(() => viewer.texts(".verify-row-line")).toContain("L120073");
 });
 
 /** Ends the page's process, as a crash would, and waits for the page that takes its place. */

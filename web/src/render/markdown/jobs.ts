@@ -17,8 +17,11 @@ export type Job = Extract<ToWorker, { kind: "render" | "verify" | "word" }>;
 export interface Channel {
   post(message: FromWorker): void;
   ask(question: Question): Promise<unknown>;
-  /** Until the page wants more pieces; without it, they go over as fast as they are made. */
-  room?(): Promise<void>;
+  /**
+   * Until the page wants more pieces, or false once it wants no more; without it, they go over as
+   * fast as they are made.
+   */
+  room?(): Promise<boolean>;
 }
 
 function resolveImages(tokens: Token[], { ask }: Channel): Promise<void> {
@@ -42,7 +45,8 @@ export function pathCheckerAsking(ask: Channel["ask"]): PathChecker {
 
 /**
  * A render that verifies as well spares the document a second parse, and the page the memory of
- * a second set of its tokens. Once its pieces are sent and it has said that it is done, it sends
+ * a second set of its tokens. Once its pieces are sent, or the page wants no more of them for a
+ * document cut short, and it has said that it is done, it sends
  * what its tokens tell, and the page completes that: the worker is let go with its memory, instead
  * of waiting for the paths to be checked while the page puts the pieces in. Rendering changes the
  * tokens only where no rule reads them: the sources and the alternative texts of images.
@@ -55,16 +59,17 @@ async function render(job: Job & { kind: "render" }, channel: Channel): Promise<
   const { pieces, libraries } = await renderTokenPieces(tokens);
   let batch: Piece[] = [];
   let started = performance.now();
-  for (let next = pieces.next(); !next.done; next = pieces.next()) {
+  let isWanted = true;
+  for (let next = pieces.next(); isWanted && !next.done; next = pieces.next()) {
     batch.push(next.value);
     if (performance.now() - started >= BATCH_MS) {
       post({ kind: "pieces", pieces: batch });
       batch = [];
-      await channel.room?.();
+      isWanted = (await channel.room?.()) ?? true;
       started = performance.now();
     }
   }
-  post({ kind: "pieces", pieces: batch });
+  if (isWanted) post({ kind: "pieces", pieces: batch });
   post({ kind: "done", libraries });
   if (!job.verify) return;
   try {

@@ -184,15 +184,18 @@ export class WorkerJob {
   }
 
   /**
-   * Ends the job, whose messages are no longer read. A render that has sent its pieces may still
-   * be verifying them, and is heard out while it is current.
+   * Ends the job, whose messages are no longer read. A render that verifies is heard out while it
+   * is current: one in a worker that hasn't sent all its pieces is told that it has sent enough,
+   * and verifies from the tokens that it has, which spares the document a second parse.
    */
   finish(): void {
     if (this.#ended) return;
     this.#ended = true;
     this.#messages.length = 0;
     this.#wake?.();
-    if (!(this.#done && this.#awaitsFindings && this.isCurrent())) this.#close();
+    const isHeardOut = this.#awaitsFindings && this.isCurrent() && (this.#done || this.#worker);
+    if (!isHeardOut) this.#close();
+    else if (!this.#done) this.#worker?.postMessage({ kind: "enough" } satisfies ToWorker);
   }
 
   /** A worker that finished its work may take the next one. */

@@ -19,13 +19,20 @@ let answer: ((value: unknown) => void) | null = null;
  */
 const BATCHES_AHEAD = 4;
 let unread = 0;
+/** Whether the page has cut the document short, and wants no more pieces of it. */
+let isCut = false;
 let wanted: (() => void) | null = null;
 
-function room(): Promise<void> {
-  if (unread < BATCHES_AHEAD) return Promise.resolve();
+function room(): Promise<boolean> {
+  if (isCut || unread < BATCHES_AHEAD) return Promise.resolve(!isCut);
   return new Promise((resolve) => {
-    wanted = resolve;
+    wanted = () => resolve(!isCut);
   });
+}
+
+function wake(): void {
+  wanted?.();
+  wanted = null;
 }
 
 function postCounted(message: FromWorker): void {
@@ -42,12 +49,12 @@ function ask(question: FromWorker & { kind: "question" }): Promise<unknown> {
 
 scope.onmessage = ({ data }: MessageEvent<ToWorker>) => {
   if (data.kind === "load") void loadLibraries(data.libraries);
-  else if (data.kind === "taken") {
-    unread--;
-    wanted?.();
-    wanted = null;
+  else if (data.kind === "taken" || data.kind === "enough") {
+    if (data.kind === "taken") unread--;
+    else isCut = true;
+    wake();
   } else if (data.kind !== "answer") {
-    unread = 0;
+    [unread, isCut] = [0, false];
     const channel = {
       post: postCounted,
       room,
