@@ -15,7 +15,8 @@ const LEAST_GROWTH = 100 * MEBIBYTE;
 const ASK_EVERY_MS = 200;
 /**
  * Much of what a render holds at a time is garbage, which the engine collects once the page has
- * paused: the elements of 20,000 formulas came to 800 MB, and to 400 MB more while they went in.
+ * paused: 20,000 formulas came to 1.0 GB once they were on the page, and to 1.2 GB while they
+ * went in.
  */
 const WAIT_FOR_GARBAGE_MS = 250;
 const LONGEST_WAIT_FOR_GARBAGE_MS = 1000;

@@ -45,11 +45,11 @@ export function pathCheckerAsking(ask: Channel["ask"]): PathChecker {
 
 /**
  * A render that verifies as well spares the document a second parse, and the page the memory of
- * a second set of its tokens. Once its pieces are sent, or the page wants no more of them for a
- * document cut short, and it has said that it is done, it sends
- * what its tokens tell, and the page completes that: the worker is let go with its memory, instead
- * of waiting for the paths to be checked while the page puts the pieces in. Rendering changes the
- * tokens only where no rule reads them: the sources and the alternative texts of images.
+ * a second set of its tokens. Once it has sent its pieces, or as many as the page wanted of a
+ * document cut short, and has said that it is done, it sends what its tokens tell, and the page
+ * completes that: the worker is let go with its memory, instead of waiting for the paths to be
+ * checked while the page puts the pieces in. Rendering changes the tokens only where no rule reads
+ * them: the sources and the alternative texts of images.
  */
 async function render(job: Job & { kind: "render" }, channel: Channel): Promise<void> {
   const { post } = channel;

@@ -13,9 +13,9 @@ const post = (message: FromWorker) => scope.postMessage(message);
 let answer: ((value: unknown) => void) | null = null;
 
 /**
- * A render keeps this many batches of pieces ahead of the page, and no more: sent all at once,
- * the pieces of 20,000 formulas waited in the page by the hundred megabytes, and the rest of a
- * document cut short was made for nothing.
+ * A render keeps this many batches of pieces ahead of the page, and no more: sent as fast as they
+ * were made, the pieces of a long document waited in the page's memory until it took them, and
+ * the rest of a document cut short was made for nothing.
  */
 const BATCHES_AHEAD = 4;
 let unread = 0;
