@@ -49,7 +49,9 @@ export function headingLevel(tag: string): number {
 
 export function headingsOf(tokens: Token[]): Heading[] {
   const headings: Heading[] = [];
-  for (const [index, token] of tokens.entries()) {
+  // An index, not `entries()`, which made a pair for each of a long document's tokens.
+  for (let index = 0; index < tokens.length; index++) {
+    const token = tokens[index] as Token;
     if (token.type !== "heading_open") continue;
     const text = tokens[index + 1]?.content ?? "";
     headings.push({ token, index, level: headingLevel(token.tag), text });

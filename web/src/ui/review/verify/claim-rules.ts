@@ -13,10 +13,16 @@ const CLAIMS: [rule: string, RegExp][] = [
   ["numeric_claim", /\bunder\s+\d+\s*(?:ms|s|seconds|minutes|hours|days|weeks|months|years)\b/gi],
 ];
 
-function* claimsIn(text: string, line: number): Iterable<VerifyFinding> {
+/**
+ * Adds the claims in one text. `exec` makes nothing for a text without any, where `matchAll` made
+ * a copy of each pattern: over 10 MB of prose that was hundreds of MB to collect.
+ */
+function addClaims(text: string, line: number, claims: VerifyFinding[]): void {
   for (const [rule, pattern] of CLAIMS) {
-    for (const { 0: value, index } of text.matchAll(pattern)) {
-      yield {
+    pattern.lastIndex = 0;
+    for (let match = pattern.exec(text); match; match = pattern.exec(text)) {
+      const { 0: value, index } = match;
+      claims.push({
         id: `claims:${rule}:${value.toLowerCase()}:${line}:${index}`,
         rule,
         severity: "info",
@@ -24,7 +30,7 @@ function* claimsIn(text: string, line: number): Iterable<VerifyFinding> {
         value,
         range: [index, index + value.length],
         message: `Claim-shaped phrase: "${value}"`,
-      };
+      });
     }
   }
 }
@@ -32,9 +38,8 @@ function* claimsIn(text: string, line: number): Iterable<VerifyFinding> {
 export function* claimFindings(tokens: Token[]): Iterable<VerifyFinding> {
   for (const { line, inHeading, children } of inlineBlocks(tokens)) {
     if (inHeading) continue;
-    const claims = children
-      .filter(({ type }) => type === "text")
-      .flatMap(({ content }) => [...claimsIn(content, line)]);
+    const claims: VerifyFinding[] = [];
+    for (const { type, content } of children) if (type === "text") addClaims(content, line, claims);
     yield* claims.slice(0, MOST_CLAIMS_IN_BLOCK);
 
     const more = claims.length - MOST_CLAIMS_IN_BLOCK;

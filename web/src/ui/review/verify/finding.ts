@@ -32,7 +32,9 @@ export interface InlineBlock {
 export function inlineBlocks(tokens: Token[]): InlineBlock[] {
   const blocks: InlineBlock[] = [];
   let row: Token | undefined;
-  for (const [index, token] of tokens.entries()) {
+  // An index, not `entries()`, which made a pair for each of a long document's tokens.
+  for (let index = 0; index < tokens.length; index++) {
+    const token = tokens[index] as Token;
     if (token.type === "tr_open") row = token;
     if (token.type === "tr_close") row = undefined;
     if (token.type !== "inline") continue;
