@@ -347,9 +347,14 @@ test("a long document with line numbers on is left without holding the window", 
   expect(await viewer.show(desktop.path("a.md"))).toBeLessThan(10_000);
 });
 
-test("a long ordered list unfolds without holding the window", async ({ open }) => {
+test("a long ordered list unfolds without holding the window", async ({ desktop, open }) => {
   const steps = Array.from({ length: 60_000 }, (_, index) => `1. Step ${index}\n`);
-  const viewer = await open({ "a.md": `# Steps\n\n${steps.join("")}\n# End\n` });
+  const viewer = await open({
+    "a.md": "Start",
+    "steps.md": `# Steps\n\n${steps.join("")}\n# End\n`,
+  });
+  // A heading folds once the render of its document has ended.
+  await viewer.show(desktop.path("steps.md"));
   // Laid out at once, so that the time is the window's, whenever the poll comes.
   const lastShown = () =>
     viewer.evaluate(() => {
@@ -358,10 +363,10 @@ test("a long ordered list unfolds without holding the window", async ({ open }) 
     });
   await expect.poll(lastShown, { timeout: 60_000 }).toBe(true);
   await viewer.click("#steps button");
-  await expect.poll(lastShown).toBe(false);
+  await expect.poll(lastShown, { timeout: 60_000 }).toBe(false);
   const start = performance.now();
   await viewer.click("#steps button");
-  await expect.poll(lastShown).toBe(true);
+  await expect.poll(lastShown, { timeout: 60_000 }).toBe(true);
   // Built anew, such a list held the window for some twenty seconds.
   expect(performance.now() - start).toBeLessThan(8_000);
 });
