@@ -95,7 +95,7 @@ async function assemble(
   const turns = new Turns();
   while (!enough()) {
     if (performance.now() >= deadline) return "late";
-    if (!(await memory.hasRoom())) return isCurrent() ? "full" : "stale";
+    if (!(await memory.hasRoom(deadline))) return isCurrent() ? "full" : "stale";
     if (into.isHolding) {
       await into.feed();
       if (!isCurrent()) return "stale";

@@ -28,11 +28,15 @@ export class MemoryWatch {
   #askedAt = performance.now();
   #asking: Promise<void> | null = null;
 
-  /** Whether the document may take more; false once the viewer holds too much of it. */
-  async hasRoom(): Promise<boolean> {
+  /**
+   * Whether the document may take more; false once the viewer holds too much of it. Waiting for
+   * garbage to go ends by `deadline`, a `performance.now()` time.
+   */
+  async hasRoom(deadline: number): Promise<boolean> {
     if (performance.now() - this.#askedAt >= ASK_EVERY_MS) void this.#ask();
     if (!this.#isFull()) return true;
-    for (let waited = 0; waited < LONGEST_WAIT_FOR_GARBAGE_MS; waited += WAIT_FOR_GARBAGE_MS) {
+    const waitEnds = Math.min(deadline, performance.now() + LONGEST_WAIT_FOR_GARBAGE_MS);
+    while (performance.now() + WAIT_FOR_GARBAGE_MS <= waitEnds) {
       await delay(WAIT_FOR_GARBAGE_MS);
       await this.#ask();
       if (!this.#isFull()) return true;
