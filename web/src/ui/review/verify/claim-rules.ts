@@ -15,7 +15,7 @@ const CLAIMS: [rule: string, RegExp][] = [
 
 /**
  * Adds the claims in one text. `exec` makes nothing for a text without any, where `matchAll` made
- * a copy of each pattern: over 10 MB of prose that was hundreds of MB to collect.
+ * a copy of each pattern: over 10 MB of prose that came to some 200 MB to collect.
  */
 function addClaims(text: string, line: number, claims: VerifyFinding[]): void {
   for (const [rule, pattern] of CLAIMS) {
