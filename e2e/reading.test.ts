@@ -371,6 +371,22 @@ test("a long ordered list unfolds without holding the window", async ({ desktop,
   expect(performance.now() - start).toBeLessThan(8_000);
 });
 
+test("a heading folds while its document is still going in", async ({ desktop, open }) => {
+  const items = Array.from({ length: 100_000 }, (_, index) => `- Item ${index}\n`);
+  const viewer = await open({ "a.md": "Start" });
+  desktop.write({ "long.md": `# Items\n\n${items.join("")}\n# End\n\nLast.\n` });
+  await viewer.evaluate((path) => {
+    const detail = { kind: "file", path };
+    window.dispatchEvent(new CustomEvent("cli://open-path", { detail }));
+  }, desktop.path("long.md"));
+  await viewer.waitFor("#items button");
+  expect(await viewer.count("#end")).toBe(0);
+  await viewer.click("#items button");
+  await viewer.waitFor("#end");
+  await expect.poll(() => viewer.isShown("article > ul"), { timeout: 60_000 }).toBe(false);
+  expect(await viewer.texts("article > *")).toEqual(["Items#", "End#", "Last."]);
+});
+
 test("malformed settings do no harm", async ({ desktop, open }) => {
   const first = await open({ "a.md": `---\na: 1\n---\n> [!note]\n> zero\n\n${NESTED}` });
   await first.evaluate((path) => {

@@ -71,9 +71,13 @@ function prepareArticle(name: PaneName): void {
 
 function toggleClickedHeading(name: PaneName, event: MouseEvent): void {
   const heading = closest(event.target, HEADINGS);
+  if (!heading?.id || closest(event.target, "a.heading-anchor")) return;
+  // A document still going in folds as far as it has got; the end of its render folds the rest.
+  if (!states[name].elementAncestors.has(heading)) {
+    states[name].elementAncestors = ancestorsOfChildren(paneArticle(name));
+  }
   const { elementAncestors, collapsedSlugs } = states[name];
-  if (!heading?.id || !elementAncestors.has(heading)) return;
-  if (closest(event.target, "a.heading-anchor")) return;
+  if (!elementAncestors.has(heading)) return;
   event.preventDefault();
   if (!collapsedSlugs.delete(heading.id)) collapsedSlugs.add(heading.id);
   storeFolds(name);
