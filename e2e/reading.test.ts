@@ -373,7 +373,10 @@ test("a long ordered list unfolds without holding the window", async ({ desktop,
 
 test("a heading folds while its document is still going in", async ({ desktop, open }) => {
   const items = Array.from({ length: 100_000 }, (_, index) => `- Item ${index}\n`);
-  const viewer = await open({ "a.md": "Start" });
+  // A section of the same name folded in the document before is none of this one's.
+  const viewer = await open({ "a.md": "# Items\n\nBody\n" });
+  await viewer.click("#items button");
+  await expect.poll(() => viewer.isShown("article > p")).toBe(false);
   desktop.write({ "long.md": `# Items\n\n${items.join("")}\n# End\n\nLast.\n` });
   await viewer.evaluate((path) => {
     const detail = { kind: "file", path };

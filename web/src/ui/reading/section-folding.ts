@@ -73,9 +73,7 @@ function toggleClickedHeading(name: PaneName, event: MouseEvent): void {
   const heading = closest(event.target, HEADINGS);
   if (!heading?.id || closest(event.target, "a.heading-anchor")) return;
   // A document still going in folds as far as it has got; the end of its render folds the rest.
-  if (!states[name].elementAncestors.has(heading)) {
-    states[name].elementAncestors = ancestorsOfChildren(paneArticle(name));
-  }
+  if (!states[name].elementAncestors.has(heading)) prepareArticle(name);
   const { elementAncestors, collapsedSlugs } = states[name];
   if (!elementAncestors.has(heading)) return;
   event.preventDefault();
