@@ -5,9 +5,9 @@ import { memoryInUse } from "../host/commands";
 
 const MEBIBYTE = 2 ** 20;
 /**
- * Past this, all of the viewer's processes together take no more of a document. What a render
- * adds once it stops (the last layout, the rendering kept for the next start) stays within a
- * gigabyte.
+ * Past this, all of the viewer's processes together take no more of a document. With what a
+ * render adds once it stops (the last layout, the rendering kept for the next start), the hardest
+ * documents measured came to a gigabyte at most.
  */
 const MOST_HELD = 800 * MEBIBYTE;
 /** Each document may grow the viewer by this much, whatever another one has left behind. */
