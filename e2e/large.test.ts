@@ -88,7 +88,7 @@ test("a document too large to hold is cut short where it says, and the viewer st
   await viewer.waitFor(".od-cut-short");
   const note = (await viewer.text(".od-cut-short")) ?? "";
   const [, from] =
-    /^The document is cut short here: the rest, from line ([\d,]+) on, is too (?:large|complex) to show \(.+ of .+\)\.$/.exec(
+    /^The document is cut short here: the rest, from line ([\d,]+) on, is too large to show \(.+ of .+\)\.$/.exec(
       note,
     ) ?? [];
   expect(from, note).toBeDefined();

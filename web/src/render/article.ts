@@ -199,7 +199,8 @@ export async function buildArticle(
       if (filled === "stale") return false;
       if (filled === "done") return true;
       const line = assembler.dropHeld() ?? (await firstLineOfRest(pieces));
-      article.append(cutShortNote(line, body, filled === "full" ? "large" : "complex"));
+      const isLarge = filled === "full" || memory.hasWaited;
+      article.append(cutShortNote(line, body, isLarge ? "large" : "complex"));
       return true;
     } finally {
       finish();

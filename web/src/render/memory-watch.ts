@@ -27,6 +27,12 @@ export class MemoryWatch {
   /** A render that is over within the first interval never asks. */
   #askedAt = performance.now();
   #asking: Promise<void> | null = null;
+  #hasWaited = false;
+
+  /** Whether the render has had to wait for garbage, which makes a late render a large one too. */
+  get hasWaited(): boolean {
+    return this.#hasWaited;
+  }
 
   /**
    * Whether the document may take more; false once the viewer holds too much of it. Waiting for
@@ -35,6 +41,7 @@ export class MemoryWatch {
   async hasRoom(deadline: number): Promise<boolean> {
     if (performance.now() - this.#askedAt >= ASK_EVERY_MS) void this.#ask();
     if (!this.#isFull()) return true;
+    this.#hasWaited = true;
     const waitEnds = Math.min(deadline, performance.now() + LONGEST_WAIT_FOR_GARBAGE_MS);
     while (performance.now() + WAIT_FOR_GARBAGE_MS <= waitEnds) {
       await delay(WAIT_FOR_GARBAGE_MS);
