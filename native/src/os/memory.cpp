@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <string>
@@ -11,12 +10,14 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include "os/file.h"
+
 namespace ondrel::os {
 namespace {
 
+/// Empty for a process that has ended.
 std::string read_proc(int pid, const char* file) {
-    std::ifstream stream("/proc/" + std::to_string(pid) + "/" + file);
-    return {std::istreambuf_iterator<char>(stream), {}};
+    return read_file("/proc/" + std::to_string(pid) + "/" + file).value_or("");
 }
 
 std::optional<int> parent_of(int pid) {
