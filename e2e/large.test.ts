@@ -1,4 +1,4 @@
-import { chmodSync, readFileSync } from "node:fs";
+import { chmodSync, readdirSync, readFileSync } from "node:fs";
 import { expect } from "vitest";
 import { fence, paragraphs } from "./harness/documents";
 import { stallDuring } from "./harness/stall";
@@ -8,6 +8,7 @@ import type { Viewer } from "./harness/viewer";
 
 const MEBIBYTE = 1024 ** 2;
 const GIBIBYTE = 1024 ** 3;
+const RENDERINGS = ".cache/com.brenmoor.ondrel/renderings";
 
 test("a document too large to show says so with its size, and the viewer goes on", async ({
   desktop,
@@ -109,6 +110,29 @@ test("a document too large to hold is cut short where it says, and the viewer st
   expect(shown).toEqual(expected);
   // Verification still reads the whole of it.
   await expect.poll(() => viewer.texts(".verify-row-line")).toContain("L120073");
+});
+
+test("a rendering that would take the viewer past its memory isn't kept for the next start", async ({
+  desktop,
+  open,
+}) => {
+  // Its text and HTML come to 7 MB, which took the viewer from some 780 MB to 960 MB and more to
+  // send to the host.
+  const notes = Array.from({ length: 20_000 }, (_, index) => {
+    return `Note ${index}[^n${index}]\n\n[^n${index}]: Footnote ${index}.\n\n`;
+  });
+  const viewer = await open({ "a.md": "[notes](notes.md)", "notes.md": notes.join("") });
+  await expect.poll(() => viewer.keptRenderings()).toEqual(["rendering-kept"]);
+  await viewer.click('a[href="notes.md"]');
+  let most = 0;
+  await until("the rendering of the notes to be settled", async () => {
+    most = Math.max(most, viewerMegabytes(viewer));
+    return (await viewer.keptRenderings()).length === 2;
+  });
+  expect(await viewer.keptRenderings()).toEqual(["rendering-kept", "rendering-not-kept"]);
+  expect(await viewer.count("article > p")).toBe(20_000);
+  expect(most).toBeLessThan(1024);
+  expect(readdirSync(desktop.path(RENDERINGS))).toHaveLength(1);
 });
 
 /** Ends the page's process, as a crash would, and waits for the page that takes its place. */

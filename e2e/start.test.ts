@@ -26,16 +26,6 @@ function startedStored(viewer: Viewer): Promise<boolean> {
   return viewer.evaluate(() => performance.getEntriesByName("stored-rendering").length > 0);
 }
 
-/** What the page did with its renderings: sent them to be kept, or found them kept already. */
-function keptRenderings(viewer: Viewer): Promise<string[]> {
-  return viewer.evaluate(() =>
-    performance
-      .getEntriesByType("mark")
-      .map(({ name }) => name)
-      .filter((name) => name.startsWith("rendering-")),
-  );
-}
-
 /** The block at the top of the pane, and how far above the pane's top it begins. */
 function topBlock(viewer: Viewer) {
   return viewer.on("#content", (pane) => {
@@ -60,7 +50,7 @@ test("a restart shows the document as it was left, at the very same place", asyn
   expect(await second.scrollTop()).toBe(9876);
   expect(await topBlock(second)).toEqual(left);
   // The same text under the same settings renders as the host has it, which isn't sent again.
-  await expect.poll(() => keptRenderings(second)).toEqual(["rendering-unchanged"]);
+  await expect.poll(() => second.keptRenderings()).toEqual(["rendering-unchanged"]);
 });
 
 /** Notes the text of the block at the middle of the pane on every frame, from now on. */

@@ -165,6 +165,19 @@ export class Viewer {
     });
   }
 
+  /**
+   * What the page did with each of its renderings: sent it to be kept, found it kept already, or
+   * kept it not.
+   */
+  keptRenderings(): Promise<string[]> {
+    return this.evaluate(() =>
+      performance
+        .getEntriesByType("mark")
+        .map(({ name }) => name)
+        .filter((name) => name.startsWith("rendering-")),
+    );
+  }
+
   setting(name: string): Promise<string | null> {
     return this.evaluate((key) => localStorage.getItem(`ondrel.${key}`), name);
   }

@@ -5,14 +5,20 @@ import { memoryInUse } from "../host/commands";
 
 const MEBIBYTE = 2 ** 20;
 /**
- * Past this, all of the viewer's processes together take no more of a document. With what a
- * render adds once it stops (the last layout, the rendering kept for the next start), the hardest
- * documents measured came to a gigabyte at most.
+ * Past this, all of the viewer's processes together take no more of a document, nor keep its
+ * rendering for the next start. With what a render adds once it stops, the last layout, the
+ * hardest documents measured came to a gigabyte at most.
  */
 const MOST_HELD = 800 * MEBIBYTE;
 /** Each document may grow the viewer by this much, whatever another one has left behind. */
 const LEAST_GROWTH = 100 * MEBIBYTE;
 const ASK_EVERY_MS = 200;
+/**
+ * What sending a text to the host takes of the two processes' memory for a while, for each of its
+ * characters: the page's copies, the message's on both sides and the host's own. 20,000 footnotes,
+ * 7 MB of text and HTML to keep, took 165 MB more.
+ */
+const SENT_BYTES_PER_CHARACTER = 25;
 /**
  * Much of what a render holds at a time is garbage, which the engine collects once the page has
  * paused: 20,000 formulas came to 1.0 GB once they were on the page, and to 1.2 GB while they
@@ -20,6 +26,12 @@ const ASK_EVERY_MS = 200;
  */
 const WAIT_FOR_GARBAGE_MS = 250;
 const LONGEST_WAIT_FOR_GARBAGE_MS = 1000;
+
+/** Whether the viewer holds little enough to send the host this many characters, and keep them. */
+export async function hasRoomToSend(length: number): Promise<boolean> {
+  const held = await memoryInUse().catch(() => 0);
+  return held + length * SENT_BYTES_PER_CHARACTER <= MOST_HELD;
+}
 
 export class MemoryWatch {
   #least = Number.POSITIVE_INFINITY;

@@ -4,6 +4,7 @@
 
 import { storeRendering } from "../host/commands";
 import { isStdinDocument, type OpenedDocument } from "../host/types";
+import { hasRoomToSend } from "./memory-watch";
 
 declare global {
   /** The settings that change how a document looks, as one text; defined by the page itself. */
@@ -112,8 +113,17 @@ export async function keepRendering({ document, article, blocks, look }: Snapsho
   const digest = digestOf([document.content, html, look, measured]);
   const isKept = shownDigest?.path === document.path && shownDigest.digest === digest;
   shownDigest = null;
-  performance.mark(isKept ? "rendering-unchanged" : "rendering-kept");
-  if (isKept) return;
+  if (isKept) {
+    performance.mark("rendering-unchanged");
+    return;
+  }
+  // Sending a long rendering takes memory for a while, which a huge document may not have left.
+  const length = document.content.length + html.length + measured.length;
+  if (!(await hasRoomToSend(length))) {
+    performance.mark("rendering-not-kept");
+    return;
+  }
+  performance.mark("rendering-kept");
   await storeRendering(document.path, document.content, html, look, measured, digest).catch(
     () => {},
   );
