@@ -122,3 +122,30 @@ test("every kind of document is shown as it always was", async ({ desktop, open 
     expect(await articleDigest(viewer), name).toBe(digest);
   }
 });
+
+test("what follows code or a table wider than the page stands as far below it as after a narrow one", async ({
+  open,
+}) => {
+  const wide = "x".repeat(200);
+  const viewer = await open({
+    "a.md": [
+      "```js\nconst a = 1;\n```",
+      `\`\`\`js\nconst ${wide} = 1;\n\`\`\``,
+      "| a |\n| - |\n| b |",
+      `| a |\n| - |\n| \`${wide}\` |`,
+      "The end.",
+    ].join("\n\n"),
+  });
+  await viewer.frames();
+  const boxes = await viewer.evaluate(() =>
+    Array.from(document.querySelectorAll("article :is(pre, .od-table-frame)"), (box) => {
+      const next = (box.closest(".code-block-wrap") ?? box).nextElementSibling as Element;
+      const distance = next.getBoundingClientRect().top - box.getBoundingClientRect().bottom;
+      return { distance: Math.round(distance), scrolls: box.scrollWidth > box.clientWidth };
+    }),
+  );
+  const [narrowCode, wideCode, narrowTable, wideTable] = boxes;
+  expect(boxes.map(({ scrolls }) => scrolls)).toEqual([false, true, false, true]);
+  expect(wideCode?.distance).toBe(narrowCode?.distance);
+  expect(wideTable?.distance).toBe(narrowTable?.distance);
+});
