@@ -133,19 +133,32 @@ test("what follows code or a table wider than the page stands as far below it as
       `\`\`\`js\nconst ${wide} = 1;\n\`\`\``,
       "| a |\n| - |\n| b |",
       `| a |\n| - |\n| \`${wide}\` |`,
+      "> a quote",
+      "> | a |\n> | - |\n> | b |",
       "The end.",
     ].join("\n\n"),
   });
   await viewer.frames();
   const boxes = await viewer.evaluate(() =>
-    Array.from(document.querySelectorAll("article :is(pre, .od-table-frame)"), (box) => {
-      const next = (box.closest(".code-block-wrap") ?? box).nextElementSibling as Element;
-      const distance = next.getBoundingClientRect().top - box.getBoundingClientRect().bottom;
-      return { distance: Math.round(distance), scrolls: box.scrollWidth > box.clientWidth };
-    }),
+    Array.from(
+      document.querySelectorAll("article > .code-block-wrap > pre, article > .od-table-frame"),
+      (box) => {
+        const next = (box.closest(".code-block-wrap") ?? box).nextElementSibling as Element;
+        const distance = next.getBoundingClientRect().top - box.getBoundingClientRect().bottom;
+        return { distance: Math.round(distance), scrolls: box.scrollWidth > box.clientWidth };
+      },
+    ),
   );
   const [narrowCode, wideCode, narrowTable, wideTable] = boxes;
   expect(boxes.map(({ scrolls }) => scrolls)).toEqual([false, true, false, true]);
   expect(wideCode?.distance).toBe(narrowCode?.distance);
   expect(wideTable?.distance).toBe(narrowTable?.distance);
+  // A quote ends as far below a table as below a paragraph.
+  const ends = await viewer.evaluate(() =>
+    Array.from(document.querySelectorAll("article > blockquote"), (quote) => {
+      const last = quote.lastElementChild?.querySelector("table") ?? quote.lastElementChild;
+      return quote.getBoundingClientRect().bottom - (last?.getBoundingClientRect().bottom ?? 0);
+    }),
+  );
+  expect(ends[1]).toBe(ends[0]);
 });
