@@ -126,9 +126,11 @@ test("a stored rendering is shown only for the text and the settings it was made
 });
 
 test("a rendering too long to keep is left out, and the next is kept", async ({ open }) => {
+  // 4.6 MB of plain prose, whose text and HTML come to more than the 8 MB that is kept at most.
+  const prose = Array.from({ length: 4500 }, (_, index) => `${index} ${"word ".repeat(200)}`);
   const viewer = await open({
     "blank.md": "Blank.",
-    "long.md": generateDocument(3_500_000),
+    "long.md": prose.join("\n\n"),
     "short.md": "Short.",
   });
   await viewer.show(viewer.desktop.path("long.md"));
