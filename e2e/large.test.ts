@@ -1,5 +1,6 @@
 import { chmodSync, readdirSync, readFileSync } from "node:fs";
 import { expect } from "vitest";
+import { megabytesNow } from "../bench/measure";
 import { fence, paragraphs } from "./harness/documents";
 import { stallDuring } from "./harness/stall";
 import { kill, until } from "./harness/system";
@@ -62,16 +63,6 @@ test("an image too large to show says so with its size, and the host neither sto
     .toBe(`Couldn't export the image ${huge}: too large to show`);
 });
 
-/** What the viewer's processes hold together now, in megabytes. */
-function viewerMegabytes(viewer: Viewer): number {
-  return viewer.desktop
-    .processes(/ondrel-app|WebKit(?:Web|Network)Process/)
-    .reduce((sum, { pid }) => {
-      const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, "utf8");
-      return sum + Number(/^Pss:\s+(\d+) kB$/m.exec(rollup)?.[1]) / 1024;
-    }, 0);
-}
-
 test("a document too large to hold is cut short where it says, and the viewer stays within a gigabyte", async ({
   desktop,
   open,
@@ -93,7 +84,7 @@ test("a document too large to hold is cut short where it says, and the viewer st
       note,
     ) ?? [];
   expect(from, note).toBeDefined();
-  expect(viewerMegabytes(viewer)).toBeLessThan(1024);
+  expect(megabytesNow(viewer.desktop)).toBeLessThan(1024);
   // What is shown is the document's own, in full up to the note.
   const shownLines = Number(from?.replaceAll(",", "")) - 1;
   const blocks = Math.ceil(shownLines / 10_006);
@@ -126,7 +117,7 @@ test("a rendering that would take the viewer past its memory isn't kept for the 
   await viewer.click('a[href="notes.md"]');
   let most = 0;
   await until("the rendering of the notes to be settled", async () => {
-    most = Math.max(most, viewerMegabytes(viewer));
+    most = Math.max(most, megabytesNow(viewer.desktop));
     return (await viewer.keptRenderings()).length === 2;
   });
   expect(await viewer.keptRenderings()).toEqual(["rendering-kept", "rendering-not-kept"]);
