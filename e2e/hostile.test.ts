@@ -340,3 +340,42 @@ test("the page comes back when its process is killed", async ({ desktop }) => {
     await expect.poll(mostRecent).toBe(desktop.path(name));
   }
 });
+
+test("a name that holds the host's byte markers names itself and nothing else", async ({
+  desktop,
+  open,
+}) => {
+  // U+FFFD and the two variation selectors by which the host writes a byte that isn't UTF-8:
+  // here the byte of a slash, which no name can hold.
+  const slash = "\uFFFD\uFE02\uFE0F";
+  const name = (file: string) => `x${slash}..${slash}..${slash}${file}`;
+  const link = (file: string) => encodeURI(name(file));
+  const viewer = await open({
+    "docs/a.md": `[up](<${link("secret.md")}?.md>) [own](<${link("own.md")}>)\n\n![](<${link("secret.png")}>)`,
+    [`docs/${name("own.md")}`]: "Own words",
+    [`docs/${name("secret.png")}`]: png(7, 7),
+    "docs/x/keep.md": "Keep",
+    "secret.md": "Secret",
+    "secret.png": png(9, 9),
+  });
+  await viewer.hover('a[href$="own.md"]');
+  await expect.poll(() => viewer.text("#hover-preview")).toContain("Own words");
+  await viewer.hover('a[href$="?.md"]');
+  await expect.poll(() => viewer.text("#hover-preview")).toMatch(/File not found|Secret/);
+  expect(await viewer.text("#hover-preview")).not.toContain("Secret");
+  await expect
+    .poll(() =>
+      viewer.evaluate(() =>
+        [...document.images].map((image) => image.naturalWidth).filter(Boolean),
+      ),
+    )
+    .toEqual([7]);
+
+  // The host answers in turn, so a document that the first click opened would be in the list.
+  await viewer.click('a[href$="?.md"]');
+  await viewer.click('a[href$="own.md"]');
+  await expect.poll(() => viewer.text("article")).toBe("Own words");
+  const recent = (await viewer.call("list_recent_paths")).value as string[];
+  expect(recent.map((path) => path.replace(desktop.path(""), ""))).not.toContain("/secret.md");
+  expect(recent).toHaveLength(2);
+});

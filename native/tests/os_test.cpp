@@ -179,6 +179,28 @@ TEST(Text, APathOfAnyBytesLeadsBackFromItsText) {
         EXPECT_EQ(text_path(plain).native(), plain);
 }
 
+TEST(Text, ANameThatHoldsMarkersOfItsOwnIsNeverReadAsTheBytesTheyCarry) {
+    // U+FFFD and the selectors of a slash, a dot and a byte that isn't UTF-8.
+    const std::string slash = "\uFFFD\uFE02\uFE0F";
+    const std::string dot = "\uFFFD\uFE02\uFE0E";
+    const std::string latin = "\uFFFD\uFE0E\uFE09";
+    const std::string escape = "x" + slash + ".." + slash + ".." + slash + "etc" + slash + "passwd";
+    for (const std::string& name :
+         {escape, "/docs/" + latin + ".md", "/docs/" + dot + dot + ".md", slash,
+          "/docs/\uFFFD" + slash + ".md", "/docs/" + slash.substr(0, 6) + "\xE9.md",
+          "/docs/caf\xE9" + latin + ".md"}) {
+        SCOPED_TRACE(name);
+        const std::string text = path_text(name);
+        EXPECT_TRUE(is_valid_utf8(text));
+        EXPECT_EQ(text_path(text).native(), name);
+    }
+    // A marker of a byte that is UTF-8 can't have come from path_text: it names what it spells.
+    for (const std::string& text : {escape, "/docs/" + dot + dot + ".md", "/docs/" + slash})
+        EXPECT_EQ(text_path(text).native(), text);
+    EXPECT_EQ(path_text("/docs/" + slash), "/docs/\uFFFD\uFE0E\uFE0F\uFFFD\uFE0B\uFE0F"
+                                           "\uFFFD\uFE0B\uFE0D\uFE02\uFE0F");
+}
+
 TEST(Encodings, Base64RoundTripsAndIsStrict) {
     const std::map<std::string, std::string> cases{
         {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"\xFF\xFE\xFD\xFC", "//79/A=="}};

@@ -16,7 +16,9 @@ namespace ondrel::os {
 namespace {
 
 // Each byte that isn't UTF-8 is written as U+FFFD and two of the variation selectors U+FE00 to
-// U+FE0F, which carry the byte's halves. They show as nothing, and the text leads back.
+// U+FE0F, which carry the byte's halves. They show as nothing, and the text leads back. A name
+// may hold such a marker of its own: its U+FFFD is then written as the markers of its three bytes,
+// so that no two paths share a text.
 constexpr std::string_view replacement = "\xEF\xBF\xBD";
 constexpr std::string_view selector_lead = "\xEF\xB8";
 constexpr unsigned selector_base = 0x80U;
@@ -44,15 +46,45 @@ std::optional<char> marked_byte(std::string_view text) {
     return static_cast<char>(byte);
 }
 
+/// Text that is UTF-8 already, with the U+FFFD of any marker of its own written as markers.
+void append_valid(std::string& text, std::string_view valid) {
+    for (std::size_t at = 0; at < valid.size();) {
+        const std::size_t found = valid.find(replacement, at);
+        const std::size_t end = found == std::string_view::npos ? valid.size() : found;
+        text.append(valid.substr(at, end - at));
+        if (end == valid.size())
+            break;
+        if (marked_byte(valid.substr(end))) {
+            for (const char byte : replacement)
+                append_marker(text, static_cast<unsigned char>(byte));
+        } else {
+            text += replacement;
+        }
+        at = end + replacement.size();
+    }
+}
+
+/// The bytes that the text's markers carry, whether or not the text came from path_text.
+std::string decoded(std::string_view text) {
+    std::string bytes;
+    bytes.reserve(text.size());
+    while (!text.empty()) {
+        const auto byte = marked_byte(text);
+        bytes += byte.value_or(text.front());
+        text.remove_prefix(byte ? marker_size : 1);
+    }
+    return bytes;
+}
+
 } // namespace
 
 std::string path_text(const Path& path) {
-    const std::string& bytes = path.native();
+    const std::string_view bytes = path.native();
     std::string text;
     text.reserve(bytes.size());
     for (auto start = bytes.begin(); start != bytes.end();) {
         const auto invalid = utf8::find_invalid(start, bytes.end());
-        text.append(start, invalid);
+        append_valid(text, {start, invalid});
         if (invalid == bytes.end())
             break;
         append_marker(text, static_cast<unsigned char>(*invalid));
@@ -62,13 +94,13 @@ std::string path_text(const Path& path) {
 }
 
 Path text_path(std::string_view text) {
-    std::string bytes;
-    bytes.reserve(text.size());
-    while (!text.empty()) {
-        const auto byte = marked_byte(text);
-        bytes += byte.value_or(text.front());
-        text.remove_prefix(byte ? marker_size : 1);
-    }
+    if (text.find(replacement) == std::string_view::npos)
+        return Path(std::string(text));
+    // Only a text that path_text would give is read for markers: any other names what it spells,
+    // so that a path is checked and opened as the same bytes, however it reached us.
+    std::string bytes = decoded(text);
+    if (path_text(bytes) != text)
+        return Path(std::string(text));
     return bytes;
 }
 

@@ -14,11 +14,12 @@ using Path = std::filesystem::path;
 namespace ondrel::os {
 
 /// The path as the page and the data files see it. Each byte that isn't UTF-8 becomes U+FFFD with
-/// two variation selectors, which show as nothing but keep the byte, so the text leads back.
+/// two variation selectors, which show as nothing but keep the byte, so the text leads back. No
+/// two paths have the same text, also when a name holds such a U+FFFD and selectors of its own.
 [[nodiscard]] std::string path_text(const Path& path);
 
-/// The path that a text of path_text names; any other text names the path it spells. (A name
-/// that holds U+FFFD and two such selectors of its own would be read as the byte they carry.)
+/// The path that a text of path_text names; any other text names the path it spells, markers
+/// and all.
 [[nodiscard]] Path text_path(std::string_view text);
 
 [[nodiscard]] std::optional<std::string> optional_path_text(const std::optional<Path>& path);
