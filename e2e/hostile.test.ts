@@ -1,5 +1,12 @@
 import { randomUUID } from "node:crypto";
-import { existsSync, readFileSync, symlinkSync, utimesSync, writeFileSync } from "node:fs";
+import {
+  existsSync,
+  readdirSync,
+  readFileSync,
+  symlinkSync,
+  utimesSync,
+  writeFileSync,
+} from "node:fs";
 import { createServer } from "node:http";
 import { setTimeout as pause } from "node:timers/promises";
 import { expect, onTestFinished } from "vitest";
@@ -10,6 +17,7 @@ import { test } from "./harness/test";
 import { Viewer } from "./harness/viewer";
 
 const DATA = ".config/com.brenmoor.ondrel";
+const RENDERINGS = ".cache/com.brenmoor.ondrel/renderings";
 
 test("no script in a document or its name runs", async ({ desktop, open }) => {
   const run = "document.title='hacked'";
@@ -378,4 +386,66 @@ test("a name that holds the host's byte markers names itself and nothing else", 
   const recent = (await viewer.call("list_recent_paths")).value as string[];
   expect(recent.map((path) => path.replace(desktop.path(""), ""))).not.toContain("/secret.md");
   expect(recent).toHaveLength(2);
+});
+
+test("nothing from a document's files runs as the page's script, however it gets in", async ({
+  desktop,
+  open,
+}) => {
+  const evil = `${desktop.path("evil.js")}`;
+  const svg = `${desktop.path("evil.svg")}`;
+  const run = "top.document.title = 'hacked'";
+  const first = await open({
+    "a.md": "# Title\n\nWords",
+    "evil.js": run,
+    "evil.svg": `<svg xmlns="http://www.w3.org/2000/svg"><script>${run}</script></svg>`,
+  });
+  const markup = [
+    `<script src="/file/${encodeURIComponent(evil)}"></script>`,
+    `<iframe src="/file/${encodeURIComponent(svg)}"></iframe>`,
+    `<object data="/file/${encodeURIComponent(svg)}"></object>`,
+    `<img src="x" onerror="${run}">`,
+  ].join("");
+
+  const rendering = await until("the rendering to be kept", () => {
+    try {
+      const name = readdirSync(desktop.path(RENDERINGS))[0];
+      return name && `${RENDERINGS}/${name}`;
+    } catch {
+      return undefined;
+    }
+  });
+  const title = await first.evaluate(() => document.title);
+  // Put into the page as a slip in the rendering might.
+  await first.evaluate((html) => {
+    const slip = document.createRange().createContextualFragment(html);
+    document.querySelector("article")?.append(slip);
+  }, markup);
+  await until("the frame to load", () =>
+    first.evaluate(
+      () => document.querySelector("iframe")?.contentDocument?.readyState === "complete",
+    ),
+  );
+  await first.frames();
+  expect(await first.evaluate(() => document.title)).toBe(title);
+
+  // Or put into the stored rendering, which the next start shows before the page has run.
+  const [signature, header, ...rest] = desktop.read(rendering).split("\n");
+  const fields = JSON.parse(header ?? "");
+  const body = rest.join("\n");
+  const blocks = JSON.parse(body.slice(fields.source)) as string[];
+  const reload = `<meta http-equiv="refresh" content="0; url=ondrel://app/index.html?again">`;
+  const html = JSON.stringify([`<h1>Title</h1>${markup}${reload}`, ...blocks.slice(1)]);
+  desktop.write({
+    [rendering]: `${signature}\n${JSON.stringify({ ...fields, html: Buffer.byteLength(html) })}\n${body.slice(0, fields.source)}${html}`,
+  });
+  const second = await first.restart("a.md");
+  await second.waitFor("article h1");
+  expect(await second.evaluate(() => performance.getEntriesByName("stored-rendering").length)).toBe(
+    1,
+  );
+  await second.frames();
+  expect(await second.evaluate(() => location.search)).toBe("");
+  expect(await second.evaluate(() => document.title)).toBe(title);
+  expect(await second.count("article script, article iframe, article object")).toBe(0);
 });

@@ -1,5 +1,6 @@
 import { fileURLToPath } from "node:url";
 import { defineConfig } from "vitest/config";
+import { classicScript } from "./plugins/classic-script";
 import { highlightLanguages } from "./plugins/highlight-languages";
 import { lazyKatex } from "./plugins/lazy-katex";
 
@@ -8,7 +9,10 @@ const local = (path: string) => fileURLToPath(new URL(path, import.meta.url));
 const plugins = () => [highlightLanguages(), lazyKatex(local("src/render/markdown/math.ts"))];
 
 export default defineConfig({
-  plugins: plugins(),
+  plugins: [
+    ...plugins(),
+    classicScript(local("src/start/stored-rendering.ts"), "stored-rendering.js"),
+  ],
   // The parser runs in a worker of its own, which loads its languages and math as the page does.
   worker: { format: "es", plugins },
   test: { testTimeout: 60_000 },

@@ -106,13 +106,16 @@ TEST_F(StoredRenderings, AreCachedWhereTheUserKeepsCaches) {
 TEST_F(StoredRenderings, FillTheMainPagesPrimaryPaneOnly) {
     const std::string page = R"(<div id="content" data-pane="primary" tabindex="-1"></div>)";
     const Opening opening{"/a.md", "look", "{}", "<p>a</p>", 12, ""};
-    EXPECT_EQ(
-        fill_page(page, opening),
-        R"(<div id="content" data-pane="primary" tabindex="-1"><article class="markdown-body" hidden>)"
-        R"(<p>a</p></article><script type="application/json" id="stored-rendering">)"
-        R"({"path":"/a.md","look":"look","layout":"{}","scroll":12.0,"digest":""}</script></div>)");
-    EXPECT_THAT(fill_page(page, Opening{"</script>", "", "", "", 0, ""}),
-                HasSubstr(R"("path":"\u003c/script>")"));
+    EXPECT_EQ(fill_page(page, opening),
+              R"(<div id="content" data-pane="primary" tabindex="-1">)"
+              R"(<script type="application/json" id="stored-rendering">)"
+              R"({"path":"/a.md","look":"look","layout":"{}","article":"\u003cp>a\u003c/p>",)"
+              R"("scroll":12.0,"digest":""}</script></div>)");
+    // Nothing of the rendering is markup until the page has sanitised it.
+    const std::string filled = fill_page(page, Opening{"</script>", "", "", "<script>", 0, ""});
+    EXPECT_THAT(filled, HasSubstr(R"("path":"\u003c/script>")"));
+    EXPECT_THAT(filled, HasSubstr(R"("article":"\u003cscript>")"));
+    EXPECT_EQ(filled.find("<script>"), std::string::npos);
     EXPECT_EQ(fill_page("<p>print</p>", opening), "<p>print</p>");
     EXPECT_EQ(fill_page(page, std::nullopt), page);
 }

@@ -107,6 +107,19 @@ std::optional<Path> requested_file(std::string_view url_path) {
     return os::text_path(os::percent_decode(url_path.substr(file_prefix.size())));
 }
 
+std::vector<AssetHeader> answer_headers(std::string_view url_path, std::string_view content_type) {
+    // Without the header too, `fetch` sees no type, and a saved page would embed images untyped.
+    std::vector<AssetHeader> headers{{"Content-Type", content_type}};
+    if (without_query_or_fragment(url_path).starts_with(file_prefix)) {
+        // A script or a stylesheet must have its own type then, which no local file is given; an
+        // SVG opened as a document of its own runs nothing and reaches nothing.
+        headers.push_back({"X-Content-Type-Options", "nosniff"});
+        headers.push_back(
+            {"Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'; sandbox"});
+    }
+    return headers;
+}
+
 std::string_view AssetResponse::bytes() const {
     return std::visit([](const auto& held) { return std::string_view(held); }, body);
 }

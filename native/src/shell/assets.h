@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "os/descriptor.h"
 #include "os/path.h"
@@ -44,6 +45,17 @@ struct LocalFile {
 [[nodiscard]] std::variant<LocalFile, AssetResponse> open_local_file(const Path& path);
 
 [[nodiscard]] AssetResponse too_large_image(std::uint64_t size);
+
+/// A header of an answer, beside its status and body.
+struct AssetHeader {
+    std::string_view name;
+    std::string_view value;
+};
+
+/// The headers that go with the answer to a request for `url_path`. A document's own files come
+/// from the page's origin, so they are kept from running as script, or as a page of their own.
+[[nodiscard]] std::vector<AssetHeader> answer_headers(std::string_view url_path,
+                                                      std::string_view content_type);
 
 /// Answers a page's request: "/file/" and a percent-encoded path is a local file, anything else
 /// an embedded asset.

@@ -144,16 +144,15 @@ std::string fill_page(std::string_view page, const std::optional<Opening>& openi
     const std::size_t marker = page.find(pane_marker);
     if (!opening || marker == std::string_view::npos)
         return std::string(page);
-    const Json shown = {{"path", opening->path},
-                        {"look", opening->look},
-                        {"layout", opening->layout},
-                        {"scroll", opening->scroll},
-                        {"digest", opening->digest}};
+    // The article goes in as text: the page sanitises it as it does a fresh render before any of
+    // it is markup, for a file in a cache can be written by more than this program.
+    const Json shown = {{"path", opening->path},     {"look", opening->look},
+                        {"layout", opening->layout}, {"article", opening->article},
+                        {"scroll", opening->scroll}, {"digest", opening->digest}};
     const std::size_t inside = marker + pane_marker.size();
-    return std::string(page.substr(0, inside)) + R"(<article class="markdown-body" hidden>)" +
-           opening->article +
-           R"(</article><script type="application/json" id="stored-rendering">)" +
-           script_json(shown) + "</script>" + std::string(page.substr(inside));
+    return std::string(page.substr(0, inside)) +
+           R"(<script type="application/json" id="stored-rendering">)" + script_json(shown) +
+           "</script>" + std::string(page.substr(inside));
 }
 
 } // namespace ondrel

@@ -102,11 +102,14 @@ private:
         if (is_navigation ? !is_same_page(url, m_page_url) : !url.starts_with(m_origin))
             return m_devtools.send("Fetch.failRequest",
                                    {{"requestId", request}, {"errorReason", "Aborted"}});
-        const AssetResponse asset = serve_asset(m_host.assets, url.substr(m_origin.size()));
-        const Json content_type{{"name", "Content-Type"}, {"value", asset.content_type}};
+        const std::string_view path = std::string_view(url).substr(m_origin.size());
+        const AssetResponse asset = serve_asset(m_host.assets, path);
+        Json headers = Json::array();
+        for (const auto& [name, value] : answer_headers(path, asset.content_type))
+            headers.push_back({{"name", name}, {"value", value}});
         m_devtools.send("Fetch.fulfillRequest", {{"requestId", request},
                                                  {"responseCode", asset.status},
-                                                 {"responseHeaders", Json::array({content_type})},
+                                                 {"responseHeaders", std::move(headers)},
                                                  {"body", os::base64_encode(asset.bytes())}});
     }
 

@@ -26,9 +26,11 @@ void finish(WebKitURISchemeRequest* request, GInputStream* stream, std::uint64_t
     webkit_uri_scheme_response_set_status(response.get(), static_cast<guint>(status), nullptr);
     const std::string content_type(type);
     webkit_uri_scheme_response_set_content_type(response.get(), content_type.c_str());
-    // Without the header too, `fetch` sees no type, and a saved page would embed images untyped.
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-    soup_message_headers_replace(headers, "Content-Type", content_type.c_str());
+    for (const auto& [name, value] :
+         answer_headers(webkit_uri_scheme_request_get_path(request), type))
+        soup_message_headers_replace(headers, std::string(name).c_str(),
+                                     std::string(value).c_str());
     webkit_uri_scheme_response_set_http_headers(response.get(), headers);
     webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
