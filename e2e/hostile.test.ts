@@ -361,6 +361,7 @@ test("a name that holds the host's byte markers names itself and nothing else", 
   const viewer = await open({
     "docs/a.md": `[up](<${link("secret.md")}?.md>) [own](<${link("own.md")}>)\n\n![](<${link("secret.png")}>)`,
     [`docs/${name("own.md")}`]: "Own words",
+    [`docs/${name("secret.md")}`]: "Inside",
     [`docs/${name("secret.png")}`]: png(7, 7),
     "docs/x/keep.md": "Keep",
     "secret.md": "Secret",
@@ -369,8 +370,7 @@ test("a name that holds the host's byte markers names itself and nothing else", 
   await viewer.hover('a[href$="own.md"]');
   await expect.poll(() => viewer.text("#hover-preview")).toContain("Own words");
   await viewer.hover('a[href$="?.md"]');
-  await expect.poll(() => viewer.text("#hover-preview")).toMatch(/File not found|Secret/);
-  expect(await viewer.text("#hover-preview")).not.toContain("Secret");
+  await expect.poll(() => viewer.text("#hover-preview")).toContain("Inside");
   await expect
     .poll(() =>
       viewer.evaluate(() =>
@@ -379,13 +379,34 @@ test("a name that holds the host's byte markers names itself and nothing else", 
     )
     .toEqual([7]);
 
-  // The host answers in turn, so a document that the first click opened would be in the list.
   await viewer.click('a[href$="?.md"]');
+  await expect.poll(() => viewer.text("article")).toBe("Inside");
+  await desktop.press("alt+Left");
+  await viewer.waitFor('a[href$="own.md"]');
   await viewer.click('a[href$="own.md"]');
   await expect.poll(() => viewer.text("article")).toBe("Own words");
   const recent = (await viewer.call("list_recent_paths")).value as string[];
   expect(recent.map((path) => path.replace(desktop.path(""), ""))).not.toContain("/secret.md");
-  expect(recent).toHaveLength(2);
+  expect(recent).toHaveLength(3);
+
+  // Every way the host hands out a path leads back to that very file.
+  const root = desktop.path("docs");
+  const listed = [
+    ...(
+      (await viewer.call("list_directory_entries", { path: root })).value as { path: string }[]
+    ).map((entry) => entry.path),
+    ...((await viewer.call("list_folder_markdown_files", { root })).value as string[]),
+    ...(
+      (await viewer.call("search_workspace", { root, query: "Inside", limit: 10 })).value as {
+        matches: { path: string }[];
+      }
+    ).matches.map((match) => match.path),
+  ].filter((path) => path.endsWith("secret.md"));
+  expect(listed).toHaveLength(3);
+  for (const path of listed) {
+    const read = await viewer.call("read_text_file", { path });
+    expect((read.value as { content: string }).content).toBe("Inside");
+  }
 });
 
 test("nothing from a document's files runs as the page's script, however it gets in", async ({
