@@ -79,6 +79,32 @@ describe("with a viewer running", () => {
     expect(await viewer.text("#content")).toBe("First");
   });
 
+  test("the last request wins, though piped text asked for before it comes after it", async ({
+    desktop,
+    open,
+  }) => {
+    const viewer = await open({ "a.md": "First", "docs/README.md": "Folder", "b.md": "Last" });
+    await viewer.evaluate(() => {
+      const kinds: string[] = [];
+      Object.assign(window, { kinds });
+      addEventListener("cli://open-path", (event) =>
+        kinds.push((event as CustomEvent).detail.kind),
+      );
+    });
+    // The pipe's writer is slow, so the folder's start reaches the viewer first.
+    await shell(desktop, "(sleep 0.5; echo Piped) | ondrel & sleep 0.1; ondrel docs; wait");
+    await until("the later starts to end", () => desktop.processes(/ondrel-app/).length === 1);
+    await expect.poll(() => viewer.text("article")).toBe("Folder");
+    expect(handOffFiles(desktop)).toEqual([]);
+    // Requests reach the page in order, so once this one has, so would the piped text have.
+    await shell(desktop, "ondrel b.md");
+    await expect.poll(() => viewer.text("article")).toBe("Last");
+    expect(await viewer.evaluate(() => (window as unknown as { kinds: string[] }).kinds)).toEqual([
+      "folder",
+      "file",
+    ]);
+  });
+
   test("without a session bus a second start opens its own window", async ({ desktop, open }) => {
     desktop.env.DBUS_SESSION_BUS_ADDRESS = `unix:path=${desktop.path("no-bus")}`;
     await open({ "a.md": "First" });
@@ -227,8 +253,14 @@ describe("the launcher alone", () => {
     ];
     for (const [command, stderr, started] of cases) {
       desktop.write({ started: "" });
+      // Node's clock is the launcher's steady clock, on which the request says when it was made.
+      const before = process.hrtime.bigint();
       expect(await launch(command)).toEqual({ code: 0, stdout: "", stderr });
-      expect(await until("the viewer to start", () => desktop.read("started"))).toContain(started);
+      const after = process.hrtime.bigint();
+      const line = await until("the viewer to start", () => desktop.read("started"));
+      const time = BigInt(/^\(--request-time=(\d+) /.exec(line)?.[1] ?? -1);
+      expect(time >= before && time <= after).toBe(started !== "()");
+      expect(line.replace(/--request-time=\d+ /, "")).toContain(started);
     }
     const modes = [HAND_OFF, `${HAND_OFF}/${handOffFiles(desktop)[0]}`].map(
       (name) => statSync(desktop.path(name)).mode & 0o777,

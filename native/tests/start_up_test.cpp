@@ -1,3 +1,4 @@
+#include "commands/document/request_time.h"
 #include "host.h"
 #include "lib/command_line.h"
 #include "menu/app_menu.h"
@@ -40,11 +41,43 @@ TEST_F(StartUp, FirstAndLaterStartsReadTheirArguments) {
         SCOPED_TRACE(PrintToString(arguments));
         EXPECT_EQ(first_start_request(arguments), first);
 
-        handle_second_instance(desktop, arguments, folder.path);
+        NewestRequest newest = 0;
+        handle_second_instance(desktop, newest, arguments, folder.path);
         std::vector<std::string> expected{"front"};
         if (later)
             expected.push_back("cli://open-path " + json_text(*later));
         EXPECT_EQ(std::exchange(desktop.log, {}), expected);
+    }
+}
+
+TEST_F(StartUp, ARequestThatArrivesAfterANewerOneIsDropped) {
+    const std::string file = write("a.md");
+    const Path hand_off = "local/Ondrel/stdin/" + std::string(32, '1') + ".md";
+    const std::string piped = at(hand_off);
+    const auto asked = [](std::uint64_t time) { return request_time_argument(time); };
+    struct Case {
+        std::vector<std::string> arguments;
+        bool passed;
+    };
+    // Each start arrives after the one before it.
+    const std::vector<Case> cases{
+        {{"app", asked(200), file}, true},
+        {{"app", asked(100), "--stdin-file", piped}, false},
+        {{"app", asked(100), file}, false},
+        {{"app", asked(200), file}, true},
+        {{"app", asked(300), "--stdin-file", piped}, true},
+        {{"app", "--request-time=x", file}, true},
+        {{"app", asked(400), file}, false},
+    };
+    NewestRequest newest = 0;
+    for (const auto& [arguments, passed] : cases) {
+        SCOPED_TRACE(PrintToString(arguments));
+        write(hand_off);
+        handle_second_instance(desktop, newest, arguments, root);
+        EXPECT_EQ(std::exchange(desktop.log, {}).size(), passed ? 2 : 1);
+        if (arguments.size() == 4) {
+            EXPECT_EQ(std::filesystem::exists(piped), passed) << "a dropped hand-off is deleted";
+        }
     }
 }
 

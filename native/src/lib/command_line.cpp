@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "commands/document/hand_off.h"
+#include "commands/document/request_time.h"
+#include "os/file.h"
 
 namespace ondrel {
 namespace {
@@ -49,10 +51,24 @@ std::optional<OpenRequest> first_start_request(Arguments arguments) {
     return std::nullopt;
 }
 
-void handle_second_instance(shell::Desktop& app, Arguments arguments, const Path& working_folder) {
+std::uint64_t request_time(Arguments arguments) {
+    return request_time_of(without_program(arguments)).value_or(request_time_now());
+}
+
+void handle_second_instance(shell::Desktop& app, NewestRequest& newest, Arguments arguments,
+                            const Path& working_folder) {
     app.bring_to_front();
-    if (const auto request = second_start_request(without_program(arguments), working_folder))
-        app.emit("cli://open-path", *request);
+    const auto request = second_start_request(without_program(arguments), working_folder);
+    if (!request)
+        return;
+    const std::uint64_t time = request_time(arguments);
+    if (time < newest) {
+        if (request->kind == OpenRequestKind::Stdin)
+            os::remove_file(os::text_path(request->path));
+        return;
+    }
+    newest = time;
+    app.emit("cli://open-path", *request);
 }
 
 } // namespace ondrel

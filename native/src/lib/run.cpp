@@ -66,6 +66,7 @@ Result<void> run_application(Arguments arguments) {
         return fail(context.error());
     const auto app = shell::create_application(*context);
     const auto request = first_start_request(arguments);
+    NewestRequest newest = request ? request_time(arguments) : 0;
     ManagedState state{
         .initial = InitialDocumentPath(request),
         .recents =
@@ -83,7 +84,8 @@ Result<void> run_application(Arguments arguments) {
         });
     auto font_families = std::async(std::launch::async, shell::installed_font_families);
     const shell::Handlers handlers{
-        .second_instance = std::bind_front(handle_second_instance, std::ref(*app)),
+        .second_instance =
+            std::bind_front(handle_second_instance, std::ref(*app), std::ref(newest)),
         .menu_event = std::bind_front(handle_menu_event, std::ref(*app)),
         .setup = [&] { setup_app(*app, state); },
         .dispatcher = invoke_dispatcher(*app, state),

@@ -4,6 +4,7 @@
 #include "bin/ondrel/piped_input.h"
 #include "bin/ondrel/report.h"
 #include "commands/document/hand_off.h"
+#include "commands/document/request_time.h"
 #include "identity.h"
 #include "os/file.h"
 #include "os/process.h"
@@ -46,7 +47,7 @@ Result<void> start_viewer(const Path& viewer, std::vector<std::string> arguments
     return {};
 }
 
-Result<void> open_path(const Path& viewer, const Cli& cli) {
+Result<void> open_path(const Path& viewer, const Cli& cli, const std::string& asked) {
     if (cli.read_stdin)
         report("warning: --stdin ignored because a path argument was given");
     else if (!os::standard_input_is_terminal())
@@ -54,27 +55,28 @@ Result<void> open_path(const Path& viewer, const Cli& cli) {
     const auto path = prepare_path(*cli.path);
     if (!path)
         return fail(path.error());
-    return start_viewer(viewer, {path->native()});
+    return start_viewer(viewer, {asked, path->native()});
 }
 
-Result<void> open_piped_input(const Path& viewer) {
+Result<void> open_piped_input(const Path& viewer, const std::string& asked) {
     const auto file = hand_off_piped_input();
     if (!file)
         return fail(file.error());
-    auto started = start_viewer(viewer, {std::string(stdin_file_option), file->native()});
+    auto started = start_viewer(viewer, {asked, std::string(stdin_file_option), file->native()});
     if (!started)
         os::remove_file(*file);
     return started;
 }
 
-Result<void> launch(const Cli& cli) {
+/// `asked` is when the user asked: piped text can take a while to read.
+Result<void> launch(const Cli& cli, const std::string& asked) {
     const auto viewer = locate_viewer();
     if (!viewer)
         return fail(viewer.error());
     if (cli.path && *cli.path != "-")
-        return open_path(*viewer, cli);
+        return open_path(*viewer, cli, asked);
     if (cli.path || cli.read_stdin || !os::standard_input_is_terminal())
-        return open_piped_input(*viewer);
+        return open_piped_input(*viewer, asked);
     return start_viewer(*viewer, {});
 }
 
@@ -83,10 +85,11 @@ Result<void> launch(const Cli& cli) {
 
 int main(int argc, char** argv) {
     using namespace ondrel::launcher;
+    const std::string asked = ondrel::request_time_argument(ondrel::request_time_now());
     const auto cli = parse_command_line(argc, argv);
     if (!cli)
         return cli.error();
-    const auto launched = launch(*cli);
+    const auto launched = launch(*cli, asked);
     if (!launched)
         report(launched.error());
     return launched ? 0 : 1;
