@@ -136,6 +136,35 @@ test("a document reloads in place, however it is saved", async ({ desktop, open 
   }
 });
 
+test("only what a pane or its history can show again is followed on disk", async ({
+  desktop,
+  open,
+}) => {
+  const others = ["a.md", ...Array.from({ length: 10 }, (_, index) => `${index}.md`)];
+  const files = Object.fromEntries(others.map((name) => [name, name]));
+  const viewer = await open({ ...files, "kept.md": "Kept", "shown.md": "Shown" });
+  await viewer.evaluate(() => {
+    const changed: string[] = [];
+    Object.assign(window, { changed });
+    addEventListener("document:changed", (event) =>
+      changed.push((event as CustomEvent).detail.path),
+    );
+  });
+  for (const name of others.slice(1)) await viewer.show(desktop.path(name));
+  // Closing a document empties its history, so that none of these can be shown again.
+  await desktop.press("ctrl+F4");
+  await expect.poll(() => viewer.text("#bar")).toBe("No file open");
+  for (const name of ["kept.md", "shown.md"]) await viewer.show(desktop.path(name));
+
+  desktop.write(Object.fromEntries(others.map((name) => [name, "Changed"])));
+  desktop.write({ "kept.md": "Kept, changed" });
+  // Changes are told in the order in which they were made: by the last, the others would be too.
+  const changed = () => viewer.evaluate(() => (window as unknown as { changed: string[] }).changed);
+  await expect.poll(changed).toEqual([desktop.path("kept.md")]);
+  await desktop.press("alt+Left");
+  await expect.poll(() => viewer.text("article")).toBe("Kept, changed");
+});
+
 test("a long document reloads in place and whole, however often it is saved", async ({
   desktop,
   open,

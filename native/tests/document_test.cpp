@@ -62,6 +62,24 @@ TEST_F(Documents, OpeningAgainKeepsTheWatcherAndGivesTheSavedScroll) {
     EXPECT_THAT(desktop.log, ElementsAre(R"(document:changed {"path":")" + path + R"("})"));
 }
 
+TEST_F(Documents, WatchesWhatThePageCanStillShowAndNothingElse) {
+    const Path a = write("a.md");
+    const Path b = write("b.md");
+    const Path c = write("c.md");
+    for (const Path& path : {a, b, c})
+        call("open_document", {{"path", path.native()}});
+    call("watch_only", {{"paths", {a.native(), c.native()}}});
+    EXPECT_THAT(desktop.watched, ElementsAre(Key(a), Key(c)));
+
+    // Named again, as when a list left it out during its opening, it is watched again.
+    call("watch_only", {{"paths", {b.native()}}});
+    EXPECT_THAT(desktop.watched, ElementsAre(Key(b)));
+    call("open_document", {{"path", a.native()}});
+    EXPECT_THAT(desktop.watched, ElementsAre(Key(a), Key(b)));
+    call("watch_only", {{"paths", Json::array()}});
+    EXPECT_THAT(desktop.watched, IsEmpty());
+}
+
 TEST_F(Documents, AFileWhoseNameIsNotUtf8IsOpenedWatchedAndListedByItsText) {
     for (const std::string name : {"caf\xE9.md", "bad\xFF\xFE.md"}) {
         SCOPED_TRACE(name);

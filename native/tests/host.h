@@ -57,8 +57,19 @@ struct RecordingDesktop : shell::Desktop {
                std::function<void()> on_change) override {
         EXPECT_TRUE(watched.emplace(path, std::move(on_change)).second)
             << "watched twice: " << path;
-        return std::make_unique<shell::FileWatcher>();
+        return std::make_unique<Watcher>(watched, path);
     }
+
+    /// Takes its file off the list when it ends.
+    struct Watcher : shell::FileWatcher {
+        Watcher(std::map<Path, std::function<void()>>& list, Path file)
+            : watched(list), path(std::move(file)) {}
+        Watcher(const Watcher&) = delete;
+        Watcher& operator=(const Watcher&) = delete;
+        ~Watcher() override { watched.erase(path); }
+        std::map<Path, std::function<void()>>& watched;
+        Path path;
+    };
 
     Result<std::unique_ptr<shell::ExportWindow>>
     open_export_window(const shell::ExportWindowDefinition& definition) override {

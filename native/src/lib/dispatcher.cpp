@@ -27,12 +27,14 @@ std::map<std::string_view, Command> command_table(shell::Desktop& desktop, Manag
     const auto build = std::cref(state.build);
     // These change the recent-files list, its file and the renderings kept for its entries: taken
     // in the page's order, a scroll saved just before an open is never dropped, an older list is
-    // never written over a newer one, and no rendering is kept for an entry just dropped.
+    // never written over a newer one, and no rendering is kept for an entry just dropped. The
+    // watchers too follow the page's order, so that an open and the paths named after it agree.
     const auto recent_lane = std::make_shared<Lane>();
     // read_text_file's optional maxBytes reads only the file's start, as much as a preview needs.
     // clang-format off
     return {
         {"open_document",              in_order(recent_lane, open_document, app, watchers, recents, key("path"))},
+        {"watch_only",                 in_order(recent_lane, watch_only, app, watchers, key("paths"))},
         {"read_text_file",             in_order(read_text_file, key("path"), key("maxBytes"))},
         {"open_stdin_document",        in_order(open_stdin_document, key("path"))},
         {"resolve_asset",              in_order(resolve_asset, key("rel"), key("root"))},

@@ -22,6 +22,9 @@ export const takeInitialDocumentPath = () =>
 export const openDocument = (path: string) =>
   invokeCommand<OpenedDocument>("open_document", { path });
 
+/** The host watches these documents, those that the page can still show, and no others. */
+export const watchOnly = (paths: string[]) => invokeCommand<null>("watch_only", { paths });
+
 export const openStdinDocument = (path: string) =>
   invokeCommand<OpenedDocument>("open_stdin_document", { path });
 

@@ -14,7 +14,10 @@ export interface PaneState {
   readonly document: OpenedDocument | null;
   /** Shown instead of the document. */
   readonly error: { message: string } | null;
-  /** One object for the pane's whole life. It changes in place, and nobody is notified. */
+  /**
+   * One object for the pane's whole life. It changes in place, just before the pane's document
+   * does, and nobody is notified of that change on its own.
+   */
   readonly history: { back: HistoryEntry[]; forward: HistoryEntry[] };
 }
 

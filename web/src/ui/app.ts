@@ -33,6 +33,7 @@ import { initShortcutOverlay } from "./shortcut-overlay";
 import { initSplitView } from "./split";
 import { initTheme } from "./theme";
 import { initView } from "./view";
+import { initWatching } from "./watching";
 import { initQuickOpen } from "./workspace/quick-open";
 import { restoreWorkspace } from "./workspace/sidebar";
 import { markCurrentWorkspaceFile } from "./workspace/tree";
@@ -84,6 +85,7 @@ const START_UP: (() => unknown)[] = [
   initSectionFolding,
   restoreWorkspace,
   connectEvents,
+  initWatching,
   initPlaceKeeping,
   initOpenRequests,
 ];

@@ -43,13 +43,22 @@ export function showPaneError(name: PaneName, error: unknown): void {
   setPaneError(name, { message: friendlyErrorMessage(error) });
 }
 
-/** The document that the pane took; `null` when the load failed or was overtaken. */
-async function loadIntoPane(name: PaneName, path: string, options: NavigateOptions) {
+/**
+ * The document that the pane took; `null` when the load failed or was overtaken. `taking` moves
+ * the history first, so that whoever hears of the new document finds the history that goes with it.
+ */
+async function loadIntoPane(
+  name: PaneName,
+  path: string,
+  options: NavigateOptions,
+  taking: (opened: OpenedDocument) => void,
+) {
   const isCurrent = navigations.begin();
   await savePaneScroll(name);
   try {
     const opened = await openDocument(path);
     if (!isCurrent() || !getPane(name)) return null;
+    taking(opened);
     setPendingAnchor(options.anchor ?? null, paneContainer(name));
     setPaneDocument(name, { ...opened, savedScroll: options.scrollY ?? opened.savedScroll });
     offerFocusToActivePane();
@@ -68,12 +77,11 @@ export async function navigate(
 ): Promise<OpenedDocument | null> {
   const history = getPane(name)?.history;
   const left = placeOf(name);
-  const opened = await loadIntoPane(name, path, options);
-  if (history && opened && left && left.path !== opened.path) {
+  return loadIntoPane(name, path, options, (opened) => {
+    if (!history || !left || left.path === opened.path) return;
     history.back.push(left);
     history.forward = [];
-  }
-  return opened;
+  });
 }
 
 async function travel(from: "back" | "forward", to: "back" | "forward"): Promise<void> {
@@ -82,9 +90,10 @@ async function travel(from: "back" | "forward", to: "back" | "forward"): Promise
   const target = history[from].at(-1);
   if (!target) return;
   const left = placeOf(name);
-  if (!(await loadIntoPane(name, target.path, { scrollY: target.scrollY }))) return;
-  history[from].pop();
-  if (left) history[to].push(left);
+  await loadIntoPane(name, target.path, { scrollY: target.scrollY }, () => {
+    history[from].pop();
+    if (left) history[to].push(left);
+  });
 }
 
 export const goBack = () => travel("back", "forward");

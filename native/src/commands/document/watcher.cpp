@@ -1,5 +1,7 @@
 #include "commands/document/watcher.h"
 
+#include <set>
+
 namespace ondrel {
 namespace {
 
@@ -20,6 +22,29 @@ Result<void> watch_document(shell::Desktop& app, DocumentWatchers& watchers, con
         return fail(watcher.error());
     watchers.with([&](auto& all) { all.insert_or_assign(path, std::move(*watcher)); });
     return {};
+}
+
+void watch_only(shell::Desktop& app, DocumentWatchers& watchers,
+                const std::vector<std::string>& paths) {
+    std::set<Path> kept;
+    for (const std::string& path : paths)
+        kept.insert(os::text_path(path));
+    // Ended once the lock is given back, as watchers are made without it.
+    std::vector<std::unique_ptr<shell::FileWatcher>> ended;
+    watchers.with([&](auto& all) {
+        for (auto entry = all.begin(); entry != all.end();) {
+            if (kept.contains(entry->first)) {
+                ++entry;
+                continue;
+            }
+            ended.push_back(std::move(entry->second));
+            entry = all.erase(entry);
+        }
+    });
+    ended.clear();
+    // One that an earlier list left out while it was being opened is watched again.
+    for (const Path& path : kept)
+        std::ignore = watch_document(app, watchers, path);
 }
 
 } // namespace ondrel

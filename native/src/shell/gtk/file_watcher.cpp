@@ -140,6 +140,22 @@ void Folders::read_events() {
     }
 }
 
+/// Ends its monitor on the main thread, where the monitor's timer runs: ended on another thread,
+/// it could go while its timer fires.
+class EndedOnMainThread final : public FileWatcher {
+public:
+    explicit EndedOnMainThread(std::unique_ptr<DebouncedMonitor> monitor)
+        : m_monitor(std::move(monitor)) {}
+    EndedOnMainThread(const EndedOnMainThread&) = delete;
+    EndedOnMainThread& operator=(const EndedOnMainThread&) = delete;
+    ~EndedOnMainThread() override {
+        run_on_main_thread([monitor = std::shared_ptr<DebouncedMonitor>(std::move(m_monitor))] {});
+    }
+
+private:
+    std::unique_ptr<DebouncedMonitor> m_monitor;
+};
+
 } // namespace
 
 Result<std::unique_ptr<FileWatcher>>
@@ -148,7 +164,7 @@ watch_file(const Path& path, std::chrono::milliseconds debounce, std::function<v
         std::make_unique<DebouncedMonitor>(path.filename(), debounce, std::move(on_change));
     if (auto started = monitor->start(path.parent_path()); !started)
         return fail(started.error());
-    return monitor;
+    return std::make_unique<EndedOnMainThread>(std::move(monitor));
 }
 
 } // namespace ondrel::shell::gtk
