@@ -143,6 +143,24 @@ test.for([
   expect(await viewer.evaluate(() => location.href)).toBe("ondrel://app/index.html");
 });
 
+test("a link to a file beyond the document's folder, or to none, says so", async ({ open }) => {
+  const viewer = await open({
+    "docs/a.md": "[Out](../config/access.md) [Gone](gone.md)",
+    "config/access.md": "# Access",
+  });
+  for (const [href, notice] of [
+    [
+      "../config/access.md",
+      "access.md lies outside this document's folder, and links open only what is inside it.",
+    ],
+    ["gone.md", "File not found."],
+  ]) {
+    await viewer.click(`article a[href="${href}"]`);
+    await expect.poll(() => viewer.text("#notice")).toBe(notice);
+  }
+  expect(await tabs(viewer)).toEqual(["a.md"]);
+});
+
 test("in split view a click acts on its own pane, active or not", async ({ open }) => {
   const text = `[Down](#section-3) [On](c.md#section-1)\n\n${sections(6)}`;
   const viewer = await open({ "a.md": text, "b.md": text, "c.md": sections(4) });

@@ -40,6 +40,8 @@ TEST_F(Dispatcher, KnowsEveryCommandAndAsksForItsKeysInOrder) {
         {"read_text_file", {"path"}},
         {"open_stdin_document", {"path"}},
         {"resolve_asset", {"rel", "root"}},
+        {"lies_outside", {"rel", "root"}},
+        {"watch_only", {"paths"}},
         {"list_folder_markdown_files", {"root"}},
         {"take_initial_document_path", {}},
         {"open_dialog", {}},
@@ -62,7 +64,8 @@ TEST_F(Dispatcher, KnowsEveryCommandAndAsksForItsKeysInOrder) {
         {"save_svg", {"svg", "suggestedFilename"}},
         {"fetch_web_image", {"url"}},
     };
-    const std::map<std::string, Json> values{{"scroll", 1}, {"limit", 1}, {"candidates", {}}};
+    const std::map<std::string, Json> values{
+        {"scroll", 1}, {"limit", 1}, {"candidates", {}}, {"paths", Json::array()}};
     for (const auto& [command, keys] : table) {
         Json given = Json::object();
         for (const std::string& key : keys) {

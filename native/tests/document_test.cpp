@@ -188,12 +188,17 @@ TEST_F(Documents, AssetsAreConfinedToTheRoot) {
     const std::string inside = write("docs/pics/a.png");
     const std::string outside = write("docs2/a.png");
     fs::create_symlink(outside, at("docs/link.png"));
-    const std::map<std::string, Json> cases{
-        {"pics/a.png", inside},  {"../docs/pics/a.png", inside}, {inside, inside},
-        {outside, nullptr},      {"../docs2/a.png", nullptr},    {"link.png", nullptr},
-        {"missing.png", nullptr}};
-    for (const auto& [rel, resolved] : cases)
-        EXPECT_EQ(call("resolve_asset", {{"rel", rel}, {"root", at("docs")}}), resolved) << rel;
+    // What resolves, and whether what doesn't lies outside rather than nowhere.
+    const std::map<std::string, std::pair<Json, bool>> cases{
+        {"pics/a.png", {inside, false}},     {"../docs/pics/a.png", {inside, false}},
+        {inside, {inside, false}},           {outside, {nullptr, true}},
+        {"../docs2/a.png", {nullptr, true}}, {"link.png", {nullptr, true}},
+        {"missing.png", {nullptr, false}},   {"../docs2/missing.png", {nullptr, false}}};
+    for (const auto& [rel, expected] : cases) {
+        const Json arguments{{"rel", rel}, {"root", at("docs")}};
+        EXPECT_EQ(call("resolve_asset", arguments), expected.first) << rel;
+        EXPECT_EQ(call("lies_outside", arguments), expected.second) << rel;
+    }
     EXPECT_EQ(call("resolve_asset", {{"rel", inside}, {"root", ""}}), nullptr);
 }
 

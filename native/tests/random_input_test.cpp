@@ -88,6 +88,8 @@ TEST_F(RandomInput, EveryCallIsAnswered) {
                                             "read_text_file",
                                             "open_stdin_document",
                                             "resolve_asset",
+                                            "lies_outside",
+                                            "watch_only",
                                             "list_folder_markdown_files",
                                             "save_scroll",
                                             "open_external",
@@ -109,7 +111,7 @@ TEST_F(RandomInput, EveryCallIsAnswered) {
         Json arguments;
         for (const char* key : {"path", "rel", "root", "scroll", "url", "query", "limit",
                                 "candidates", "srcPath", "dstPath", "suggestedFilename", "error",
-                                "payload", "html", "svg", "event", "fullscreen"})
+                                "payload", "html", "svg", "event", "fullscreen", "paths"})
             arguments[key] = below(2) == 0 ? Json(text()) : odd_value();
         std::string sent = message(pick(commands), damaged(arguments));
         if (below(4) == 0)

@@ -38,6 +38,7 @@ std::map<std::string_view, Command> command_table(shell::Desktop& desktop, Manag
         {"read_text_file",             in_order(read_text_file, key("path"), key("maxBytes"))},
         {"open_stdin_document",        in_order(open_stdin_document, key("path"))},
         {"resolve_asset",              in_order(resolve_asset, key("rel"), key("root"))},
+        {"lies_outside",               in_order(lies_outside, key("rel"), key("root"))},
         {"list_folder_markdown_files", in_order(list_folder_markdown_files, key("root"))},
         {"take_initial_document_path", in_order(recent_lane, take_initial_document_path, initial, recents)},
         {"open_dialog",                task(open_dialog, app)},

@@ -39,6 +39,10 @@ export const readTextFile = (path: string, maxBytes?: number) =>
 export const resolveAsset = (rel: string, root: string) =>
   invokeCommand<string | null>("resolve_asset", { rel, root });
 
+/** Whether `rel` names an existing file that lies outside `root`. */
+export const liesOutside = (rel: string, root: string) =>
+  invokeCommand<boolean>("lies_outside", { rel, root });
+
 export const listFolderMarkdownFiles = (root: string) =>
   invokeCommand<string[]>("list_folder_markdown_files", { root });
 

@@ -1,5 +1,6 @@
+import { fileName } from "../base/file-name";
 import { percentDecoded } from "../base/text";
-import { resolveAsset } from "../host/commands";
+import { liesOutside, resolveAsset } from "../host/commands";
 
 export type LinkClass = "empty" | "external" | "unsupported" | "anchor" | "internal" | "asset";
 
@@ -33,3 +34,17 @@ export async function resolveTarget(target: string, root: string): Promise<strin
   const plain = plainTarget(target);
   return asGiven ?? (plain && plain !== target ? resolveAsset(plain, root) : null);
 }
+
+/** Why a target that `resolveTarget` gave no file for has none. */
+export async function refusalOf(target: string, root: string): Promise<"outside" | "missing"> {
+  const plain = plainTarget(target);
+  const isOutside =
+    (await liesOutside(target, root)) ||
+    (plain !== "" && plain !== target && (await liesOutside(plain, root)));
+  return isOutside ? "outside" : "missing";
+}
+
+/** What the reader is told of a link to a file that lies outside the document's folder. */
+export const OUTSIDE_STATE = "Outside this document's folder";
+export const outsideNotice = (target: string) =>
+  `${fileName(plainTarget(target))} lies outside this document's folder, and links open only what is inside it.`;

@@ -10,7 +10,7 @@ import {
   setPaneDocument,
 } from "../host/store";
 import { type DocumentChangedPayload, isStdinDocument } from "../host/types";
-import { resolveTarget, splitAnchor } from "../render/links";
+import { outsideNotice, refusalOf, resolveTarget, splitAnchor } from "../render/links";
 import { showNotice } from "../render/notice";
 import { navigate, showPaneError } from "./history";
 
@@ -74,5 +74,10 @@ export async function navigateInternalLink(href: string, name: PaneName): Promis
   if (isStdinDocument(document)) return showNotice("Internal links unavailable for piped input.");
   const { target, anchor } = splitAnchor(href);
   const path = await resolveTarget(target, document.root);
-  if (path) await navigate(path, { anchor }, name);
+  if (path) {
+    await navigate(path, { anchor }, name);
+    return;
+  }
+  const isOutside = (await refusalOf(target, document.root)) === "outside";
+  showNotice(isOutside ? outsideNotice(target) : "File not found.");
 }

@@ -172,6 +172,14 @@ std::optional<std::string> resolve_asset(const std::string& rel, const std::stri
     return os::path_text(*path);
 }
 
+bool lies_outside(const std::string& rel, const std::string& root) {
+    const auto folder = os::canonicalize_path(os::text_path(root));
+    if (!folder)
+        return false;
+    const auto path = os::canonicalize_path(*folder / os::text_path(rel));
+    return path && !os::is_inside(*path, *folder);
+}
+
 DocumentResult<std::vector<std::string>> list_folder_markdown_files(const std::string& root) {
     const auto folder = resolve_path(root);
     if (!folder)

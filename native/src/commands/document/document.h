@@ -55,6 +55,9 @@ read_text_file(const std::string& path, std::optional<std::uint64_t> max_bytes);
 [[nodiscard]] std::optional<std::string> resolve_asset(const std::string& rel,
                                                        const std::string& root);
 
+/// Whether `rel` names an existing file that lies outside `root`, to tell it from a missing one.
+[[nodiscard]] bool lies_outside(const std::string& rel, const std::string& root);
+
 /// The Markdown files directly in the folder, sorted by their bytes.
 [[nodiscard]] DocumentResult<std::vector<std::string>>
 list_folder_markdown_files(const std::string& root);

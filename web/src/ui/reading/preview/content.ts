@@ -7,7 +7,13 @@ import { readTextFile } from "../../../host/commands";
 import type { TextFileContent } from "../../../host/types";
 import { splitFrontMatter } from "../../../render/front-matter/split";
 import { resolveImageSources } from "../../../render/images";
-import { plainTarget, resolveTarget, splitAnchor } from "../../../render/links";
+import {
+  OUTSIDE_STATE,
+  plainTarget,
+  refusalOf,
+  resolveTarget,
+  splitAnchor,
+} from "../../../render/links";
 import { parseMarkdown, renderTokens } from "../../../render/markdown/pipeline";
 import { sanitizeHtml } from "../../../render/sanitize";
 import { excerptOf } from "./excerpt";
@@ -40,7 +46,8 @@ function linkBody(title: string, content: HTMLElement): HTMLElement {
   return inertBody("link", el("div", { class: "hover-preview-title" }, title), content);
 }
 
-const missingBody = (path: string) => linkBody(titleFromPath(path), stateLine("File not found"));
+const missingBody = (path: string, state = "File not found") =>
+  linkBody(titleFromPath(path), stateLine(state));
 
 /** Far more than a card shows; the whole of a long file took seconds to build for 60 words. */
 const PREVIEWED_LENGTH = 64 * 1024;
@@ -64,7 +71,12 @@ export async function linkPreview(href: string, root: string): Promise<HTMLEleme
   const missingKey = path ? `missing:${path}` : `missing-href:${href}`;
   const known = cache.get(missingKey);
   if (known) return known;
-  if (!path) return remember(missingKey, missingBody(plainTarget(href)));
+  if (!path) {
+    const { target } = splitAnchor(href);
+    const isOutside = (await refusalOf(target, root)) === "outside";
+    const body = missingBody(plainTarget(href), isOutside ? OUTSIDE_STATE : undefined);
+    return remember(missingKey, body);
+  }
   try {
     const file = await readTextFile(path, PREVIEWED_BYTES);
     const key = `${path}:${file.lastModified}`;
