@@ -166,6 +166,29 @@ test("a page whose process dies comes back where it was and says so, unless it d
   expect(await viewer.count("article")).toBe(0);
 });
 
+test("piped text, which can't come back after a crash, is not said to", async ({
+  desktop,
+  open,
+}) => {
+  const handOff = ".local/share/Ondrel/stdin/0b6f1c2e-7a54-4d0e-9c1b-2f3a4b5c6d7e.md";
+  const viewer = await open({ "a.md": "File", [handOff]: "Piped" });
+  await viewer.evaluate((path) => {
+    dispatchEvent(new CustomEvent("cli://open-path", { detail: { kind: "stdin", path } }));
+  }, desktop.path(handOff));
+  await expect.poll(() => viewer.text("article")).toBe("Piped");
+  await until("the place to be kept", () =>
+    viewer.evaluate(() => sessionStorage.getItem("ondrel.place")?.includes('"panes":{}')),
+  );
+
+  await crashPage(viewer);
+  await expect
+    .poll(() => viewer.text("#notice"))
+    .toBe(
+      "The page stopped unexpectedly and was loaded again, but piped text can't be shown again: pipe it to ondrel once more.",
+    );
+  expect(await viewer.count("article")).toBe(0);
+});
+
 test("the window answers while git gives none, and the diff then says why", async ({
   desktop,
   open,

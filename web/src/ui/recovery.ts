@@ -5,6 +5,7 @@
 import { fileName } from "../base/file-name";
 import { Timer } from "../base/timer";
 import {
+  getPaneDocument,
   getState,
   type HistoryEntry,
   openSecondaryPane,
@@ -13,6 +14,7 @@ import {
   setActivePane,
   subscribe,
 } from "../host/store";
+import { isStdinDocument } from "../host/types";
 import { showNotice } from "../render/notice";
 import { navigate, placeOf } from "./history";
 import { paneContainer } from "./panes";
@@ -24,6 +26,8 @@ const KEEP_DELAY_MS = 200;
 interface Place {
   panes: Partial<Record<PaneName, HistoryEntry>>;
   active: PaneName;
+  /** Whether a pane showed piped text, which is gone once shown. */
+  piped?: boolean;
 }
 
 /** Why the page was loaded again: it stopped, ran out of memory, or stopped again soon after. */
@@ -42,18 +46,23 @@ function keptPlace(): Place | null {
   try {
     const place: unknown = JSON.parse(sessionStorage.getItem(PLACE_KEY) ?? "null");
     if (typeof place !== "object" || place === null) return null;
-    const { panes, active } = place as Partial<Place>;
-    return { panes: typeof panes === "object" && panes ? panes : {}, active: active ?? "primary" };
+    const { panes, active, piped } = place as Partial<Place>;
+    return {
+      panes: typeof panes === "object" && panes ? panes : {},
+      active: active ?? "primary",
+      piped: piped === true,
+    };
   } catch {
     return null;
   }
 }
 
 function keepPlace(): void {
-  const place: Place = { panes: {}, active: getState().activePane };
+  const place: Place = { panes: {}, active: getState().activePane, piped: false };
   for (const name of PANE_NAMES) {
     const entry = placeOf(name);
     if (entry) place.panes[name] = entry;
+    if (isStdinDocument(getPaneDocument(name))) place.piped = true;
   }
   try {
     sessionStorage.setItem(PLACE_KEY, JSON.stringify(place));
@@ -85,6 +94,9 @@ function noticeFor(recovery: Recovery, place: Place | null): string {
     return `The page stopped again${shown}, so it was not opened again.`;
   }
   const cause = recovery === "memory" ? "ran out of memory" : "stopped unexpectedly";
+  if (place?.piped) {
+    return `The page ${cause} and was loaded again, but piped text can't be shown again: pipe it to ondrel once more.`;
+  }
   return `The page ${cause} and was loaded again where you were.`;
 }
 
