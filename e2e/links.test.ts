@@ -161,6 +161,28 @@ test("a link to a file beyond the document's folder, or to none, says so", async
   expect(await tabs(viewer)).toEqual(["a.md"]);
 });
 
+test("a pane that shows a refused file names that file in its tab", async ({ desktop, open }) => {
+  const viewer = await open({ "a.md": "[Latin](latin.md)", "latin.md": Buffer.from([0xe9]) });
+  const big = desktop.writeSparse("big.md", 60 * 1024 * 1024);
+  const cases: [() => Promise<unknown>, string, string][] = [
+    [() => viewer.click("article a"), "latin.md", "isn't UTF-8"],
+    [
+      () =>
+        viewer.evaluate((path) => {
+          dispatchEvent(new CustomEvent("cli://open-path", { detail: { kind: "file", path } }));
+        }, big),
+      "big.md",
+      "too large to show",
+    ],
+  ];
+  for (const [refuse, name, message] of cases) {
+    await refuse();
+    await expect.poll(() => viewer.text(".state-error")).toContain(message);
+    expect(await tabs(viewer)).toEqual([name]);
+    expect(await viewer.on(".document-tab", (tab) => tab.title)).toBe(desktop.path(name));
+  }
+});
+
 test("in split view a click acts on its own pane, active or not", async ({ open }) => {
   const text = `[Down](#section-3) [On](c.md#section-1)\n\n${sections(6)}`;
   const viewer = await open({ "a.md": text, "b.md": text, "c.md": sections(4) });

@@ -12,8 +12,8 @@ export interface HistoryEntry {
 
 export interface PaneState {
   readonly document: OpenedDocument | null;
-  /** Shown instead of the document. */
-  readonly error: { message: string } | null;
+  /** Shown instead of the document; `path` names the file that was refused, when one was. */
+  readonly error: { message: string; path?: string } | null;
   /**
    * One object for the pane's whole life. It changes in place, just before the pane's document
    * does, and nobody is notified of that change on its own.

@@ -39,8 +39,9 @@ export async function savePaneScroll(name: PaneName): Promise<void> {
   if (place && place.scrollY !== null) await saveScroll(place.path, place.scrollY).catch(() => {});
 }
 
-export function showPaneError(name: PaneName, error: unknown): void {
-  setPaneError(name, { message: friendlyErrorMessage(error) });
+/** `path` names the file that was refused, for the pane's tab. */
+export function showPaneError(name: PaneName, error: unknown, path?: string): void {
+  setPaneError(name, { message: friendlyErrorMessage(error), ...(path && { path }) });
 }
 
 /**
@@ -64,7 +65,7 @@ async function loadIntoPane(
     offerFocusToActivePane();
     return opened;
   } catch (error) {
-    if (isCurrent()) showPaneError(name, error);
+    if (isCurrent()) showPaneError(name, error, path);
     return null;
   }
 }
