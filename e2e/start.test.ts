@@ -125,6 +125,32 @@ test("a stored rendering is shown only for the text and the settings it was made
   expect(await startedStored(viewer)).toBe(false);
 });
 
+test.for([
+  ["theme", () => "dark"],
+  ["typography", () => '{"size":20}'],
+  ["showMetadata", () => "true"],
+  ["frontmatter-fold", (path: string) => JSON.stringify({ [path]: "collapsed" })],
+  ["section-fold", (path: string) => JSON.stringify({ [path]: ["section-1"] })],
+  ["callout-fold", (path: string) => JSON.stringify({ [path]: { note: "closed" } })],
+  ["workspace-root", (path: string) => path.slice(0, path.lastIndexOf("/"))],
+  ["sidebar-visible", () => "true"],
+] as const)(
+  "a stored rendering isn't shown once the setting %s has changed",
+  async ([name, value], { desktop, open }) => {
+    let viewer = await open({ "a.md": LONG });
+    await until("the rendering to be kept", () => stored(viewer).length === 1);
+    const changed = value(desktop.path("a.md"));
+    await viewer.evaluate(
+      (key, text) => localStorage.setItem(`ondrel.${key}`, text),
+      name,
+      changed,
+    );
+    viewer = await viewer.restart("a.md");
+    await viewer.waitFor("article");
+    expect(await startedStored(viewer)).toBe(false);
+  },
+);
+
 test("a rendering too long to keep is left out, and the next is kept", async ({ open }) => {
   // 4.6 MB of plain prose, whose text and HTML come to more than the 8 MB that is kept at most.
   const prose = Array.from({ length: 4500 }, (_, index) => `${index} ${"word ".repeat(200)}`);
