@@ -40,6 +40,37 @@ test("links open documents, and back and forward return to the same place", asyn
   }
 });
 
+test("back and forward to a document visited twice return to each visit's own place", async ({
+  desktop,
+  open,
+}) => {
+  const viewer = await open({ "a.md": paragraphs(300), "b.md": paragraphs(300, "Line") });
+  // The file keeps the place of its last visit, which back and forward must not take instead.
+  const visits = [
+    ["a.md", 500],
+    ["b.md", 300],
+    ["a.md", 900],
+    ["b.md", 100],
+  ] as const;
+  for (const [index, [name, offset]] of visits.entries()) {
+    if (index > 0) await viewer.show(desktop.path(name));
+    await viewer.scrollTo(offset);
+  }
+  const steps = [
+    ...visits
+      .slice(0, -1)
+      .reverse()
+      .map((visit) => ["alt+Left", ...visit] as const),
+    ...visits.slice(1).map((visit) => ["alt+Right", ...visit] as const),
+  ];
+  for (const [key, name, offset] of steps) {
+    await desktop.press(key);
+    await expect
+      .poll(async () => [await tabs(viewer), await viewer.scrollTop()])
+      .toEqual([[name], offset]);
+  }
+});
+
 test("web links go to the desktop, and nothing takes the window off its page", async ({
   desktop,
   open,
@@ -50,6 +81,10 @@ test("web links go to the desktop, and nothing takes the window off its page", a
   const viewer = await open({
     "a.md": `[web](https://example.org/web) [ftp](ftp://a) [file](b.html) [none]()\n\n${diagram}`,
     "b.html": "<p>Foreign</p>",
+  });
+  // Lost if the page were loaded again, as its own address would be the same.
+  await viewer.evaluate(() => {
+    Object.assign(window, { kept: true });
   });
   await viewer.click('a[href^="https"]');
   await expect.poll(opened).toEqual([web]);
@@ -73,6 +108,7 @@ test("web links go to the desktop, and nothing takes the window off its page", a
   await viewer.click('a[href^="ftp"]');
   await expect.poll(() => viewer.text("#notice")).toContain("unsupported protocol");
   expect(await viewer.evaluate(() => location.href)).toBe("ondrel://app/index.html");
+  expect(await viewer.evaluate(() => "kept" in window)).toBe(true);
   expect(await desktop.windows("Ondrel")).toHaveLength(1);
   expect(opened()).toEqual([web, "https://example.org/diagram"]);
 });
