@@ -62,7 +62,7 @@ public:
     // For tasks: these block until the user, or the window, has answered.
 
     /// Calls `on_change` on the main thread once the file has been quiet for `debounce`. May be
-    /// called on the main thread too.
+    /// called on the main thread too, and the watcher ended on any thread.
     [[nodiscard]] virtual Result<std::unique_ptr<FileWatcher>>
     watch_file(const Path& path, std::chrono::milliseconds debounce,
                std::function<void()> on_change) = 0;
