@@ -1,8 +1,10 @@
 import { randomUUID } from "node:crypto";
 import {
   existsSync,
+  lstatSync,
   readdirSync,
   readFileSync,
+  rmSync,
   symlinkSync,
   utimesSync,
   writeFileSync,
@@ -327,6 +329,28 @@ test("a viewer killed while saving leaves a list that the next one reads", async
   const next = await Viewer.start(desktop, []);
   await expect.poll(() => next.scrollTop()).toBe(500);
   await expect.poll(() => existsSync(desktop.path(draft))).toBe(false);
+});
+
+test("a stored rendering replaced by a link is replaced in turn, and the file it named kept", async ({
+  desktop,
+  open,
+}) => {
+  const renderings = ".cache/com.brenmoor.ondrel/renderings";
+  const first = await open({ "a.md": "# Kept", "victim.txt": "the user's own" });
+  const kept = () =>
+    existsSync(desktop.path(renderings)) ? readdirSync(desktop.path(renderings)) : [];
+  await until("the rendering to be kept", () => kept().length > 0);
+  await first.quit();
+  const [name] = kept();
+  const file = desktop.path(`${renderings}/${name}`);
+  rmSync(file);
+  symlinkSync(desktop.path("victim.txt"), file);
+
+  const second = await Viewer.start(desktop, ["a.md"]);
+  await second.waitFor("#kept");
+  await until("the rendering to be kept again", () => !lstatSync(file).isSymbolicLink());
+  expect(readFileSync(file, "utf8")).toContain("Kept");
+  expect(desktop.read("victim.txt")).toBe("the user's own");
 });
 
 test("the page comes back when its process is killed", async ({ desktop }) => {

@@ -40,6 +40,34 @@ TEST_F(Files, WritingGoesThroughLinksAndKeepsPermissions) {
     EXPECT_EQ(fs::status(at("real")).permissions(), fs::perms(0640));
 }
 
+TEST_F(Files, OwnFilesReplaceALinkInTheirPlaceAndNeverWriteThroughIt) {
+    write("victim", "old");
+    fs::create_directory(at("folder"));
+    for (const std::string target : {"victim", "folder", "nowhere"}) {
+        fs::create_symlink(target, at("own"));
+        ASSERT_TRUE(write_own_file(at("own"), "new")) << target;
+        EXPECT_FALSE(fs::is_symlink(at("own"))) << target;
+        EXPECT_EQ(read("own"), "new") << target;
+        fs::remove(at("own"));
+    }
+    EXPECT_EQ(read("victim"), "old");
+    EXPECT_TRUE(fs::is_empty(at("folder")));
+    EXPECT_FALSE(fs::exists(at("nowhere")));
+}
+
+TEST_F(Files, APrivateFileIsAlwaysNewAndNeverALink) {
+    write("victim", "old");
+    fs::create_symlink("victim", at("link"));
+    fs::create_symlink("nowhere", at("dangling"));
+    for (const std::string name : {"victim", "link", "dangling"})
+        EXPECT_FALSE(create_private_file(at(name))) << name;
+    EXPECT_EQ(read("victim"), "old");
+    EXPECT_FALSE(fs::exists(at("nowhere")));
+
+    ASSERT_TRUE(create_private_file(at("new"))->write("text"));
+    EXPECT_EQ(fs::status(at("new")).permissions(), fs::perms(0600));
+}
+
 TEST_F(Files, AFailedWriteLeavesTheOldContentAndNothingElse) {
     fs::permissions(write("locked", "old"), fs::perms(0444));
     EXPECT_EQ(write_file(at("locked"), "new").error(), "Permission denied (os error 13)");

@@ -3,6 +3,7 @@
 #include "commands/rendering/opening.h"
 #include "commands/rendering/stored_rendering.h"
 #include "sandbox.h"
+#include "shell/window_state.h"
 
 namespace ondrel {
 namespace {
@@ -93,6 +94,29 @@ TEST_F(StoredRenderings, ShowTheBlocksInViewBetweenSpacersAsTallAsTheRest) {
     for (const char* damaged : {R"({"offset":32})", "[]"})
         EXPECT_EQ(article_near({"", "", "", damaged, "", rendering.html, ""}, 0), std::nullopt);
     EXPECT_EQ(article_near({"", "", "", layout, "", R"(["<p>0</p>"])", ""}, 0), std::nullopt);
+}
+
+TEST_F(StoredRenderings, AndTheAppsOtherFilesReplaceALinkPutInTheirPlace) {
+    const std::string document = write("a.md", "# A");
+    add_recent(recents, document);
+    const Path stored = rendering_file(*recents.renderings, document);
+    const std::vector<std::tuple<Path, std::function<void()>, std::string>> writers{
+        {stored, [&] { store_rendering(recents, "", rendering_of(document)); }, "<p>a</p>"},
+        {root / "recent.json", [&] { add_recent(recents, "/b.md"); }, "/b.md"},
+        {root / "window-state.json",
+         [&] { shell::save_window_state(root / "window-state.json", "main", {.width = 900}); },
+         "900"},
+    };
+    const std::string victim = write("victim.txt", "the user's own");
+    for (const auto& [file, save, content] : writers) {
+        std::filesystem::create_directories(file.parent_path());
+        std::filesystem::remove(file);
+        std::filesystem::create_symlink(victim, file);
+        save();
+        EXPECT_FALSE(std::filesystem::is_symlink(file)) << file;
+        EXPECT_THAT(os::read_file(file).value_or(""), HasSubstr(content)) << file;
+    }
+    EXPECT_EQ(read("victim.txt"), "the user's own");
 }
 
 TEST_F(StoredRenderings, AreCachedWhereTheUserKeepsCaches) {

@@ -19,6 +19,9 @@ using Status = struct stat;
 constexpr mode_t permission_bits = 0777;
 constexpr mode_t write_bits = 0222;
 
+/// Whether a write waits for the disk. Worth it for the user's files, too slow for our own state.
+enum class Flush { Later, Now };
+
 FileKind kind_of(const Status& status) {
     if (S_ISREG(status.st_mode))
         return FileKind::Regular;
@@ -55,10 +58,11 @@ Result<Descriptor> open_file(const Path& path, int flags, mode_t mode = 0) {
     return file;
 }
 
-/// The permissions of the file that a write will replace; none when it doesn't exist yet.
-Result<std::optional<mode_t>> permissions_to_keep(const Path& path) {
+/// The permissions of the file that a write will replace; none when it doesn't exist yet, or
+/// is a link that `flags` says not to follow.
+Result<std::optional<mode_t>> permissions_to_keep(const Path& path, int flags) {
     Status status{};
-    if (::stat(path.c_str(), &status) != 0)
+    if (::fstatat(AT_FDCWD, path.c_str(), &status, flags) != 0 || S_ISLNK(status.st_mode))
         return std::nullopt;
     if (auto regular = require_regular(status); !regular)
         return fail(regular.error());
@@ -83,6 +87,21 @@ Result<void> write_new_file(const Path& path, std::string_view bytes,
     if (flush == Flush::Now && ::fsync(file->number()) != 0)
         return fail(last_error_text());
     return {};
+}
+
+/// Writes a draft beside the destination and renames it over, which replaces a link itself.
+Result<void> replace_file(const Path& destination, std::string_view bytes, int flags, Flush flush) {
+    const auto permissions = permissions_to_keep(destination, flags);
+    if (!permissions)
+        return fail(permissions.error());
+
+    const Path draft = destination.parent_path() / (std::string(draft_prefix) + new_uuid_string());
+    auto written = write_new_file(draft, bytes, *permissions, flush);
+    if (written && std::rename(draft.c_str(), destination.c_str()) != 0)
+        written = fail(last_error_text());
+    if (!written)
+        remove_file(draft);
+    return written;
 }
 
 } // namespace
@@ -173,26 +192,23 @@ Result<std::string> read_utf8_file(const Path& path) {
     return bytes;
 }
 
-Result<void> write_file(const Path& path, std::string_view bytes, Flush flush) {
+Result<void> write_file(const Path& path, std::string_view bytes) {
     if (auto checked = check_path(path); !checked)
         return checked;
-    // Writing to a link changes the file it points to, not the link.
-    const Path destination = canonicalize_path(path).value_or(path);
-    const auto permissions = permissions_to_keep(destination);
-    if (!permissions)
-        return fail(permissions.error());
+    // Renaming over a link would replace the link, so its target is written instead.
+    return replace_file(canonicalize_path(path).value_or(path), bytes, 0, Flush::Now);
+}
 
-    const Path draft = destination.parent_path() / (std::string(draft_prefix) + new_uuid_string());
-    auto written = write_new_file(draft, bytes, *permissions, flush);
-    if (written && std::rename(draft.c_str(), destination.c_str()) != 0)
-        written = fail(last_error_text());
-    if (!written)
-        remove_file(draft);
-    return written;
+Result<void> write_own_file(const Path& path, std::string_view bytes) {
+    if (auto checked = check_path(path); !checked)
+        return checked;
+    // A cache or a setting may lose its last write to a crash; the reader checks it anyway.
+    return replace_file(path, bytes, AT_SYMLINK_NOFOLLOW, Flush::Later);
 }
 
 Result<Descriptor> create_private_file(const Path& path) {
-    return open_file(path, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    // The name is new each time, so one that exists was put there by someone else.
+    return open_file(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
 }
 
 void remove_file(const Path& path) {

@@ -53,17 +53,18 @@ struct ReadableFile {
 /// Like read_file, and fails unless the bytes are UTF-8.
 [[nodiscard]] Result<std::string> read_utf8_file(const Path& path);
 
-/// Whether a write waits for the disk. Worth it for the user's files, too slow for our own state.
-enum class Flush { Later, Now };
-
 /// The name of a draft begins so, followed by a UUID.
 constexpr std::string_view draft_prefix = ".ondrel-";
 
-/// Replaces the file in one step, so a failed write leaves the old content.
-[[nodiscard]] Result<void> write_file(const Path& path, std::string_view bytes,
-                                      Flush flush = Flush::Now);
+/// Replaces the file in one step, so a failed write leaves the old content, and waits for the
+/// disk. A link is followed: the user chose its name, and writing it changes the file it names.
+[[nodiscard]] Result<void> write_file(const Path& path, std::string_view bytes);
 
-/// Creates or empties a file that only its owner can read.
+/// Like write_file, for a file of the app's own, and without waiting for the disk. A link in its
+/// place is replaced, never followed, so that nobody can aim our writes at another file.
+[[nodiscard]] Result<void> write_own_file(const Path& path, std::string_view bytes);
+
+/// Creates a file that only its owner can read. Refuses a name that exists, even as a link.
 [[nodiscard]] Result<Descriptor> create_private_file(const Path& path);
 
 /// Deletes a file if it can; never a folder.

@@ -72,7 +72,7 @@ std::string window_state_text(const std::string& label, const WindowState& state
 
 void save_window_state(const Path& file, const std::string& label, const WindowState& state) {
     std::ignore = os::create_private_folders(file.parent_path());
-    std::ignore = os::write_file(file, window_state_text(label, state), os::Flush::Later);
+    std::ignore = os::write_own_file(file, window_state_text(label, state));
 }
 
 } // namespace ondrel::shell

@@ -112,7 +112,7 @@ std::string recent_list_text(const std::vector<RecentEntry>& entries) {
 
 void save_recents(const Path& file, const std::vector<RecentEntry>& entries) {
     std::ignore = os::create_private_folders(file.parent_path());
-    std::ignore = os::write_file(file, recent_list_text(entries), os::Flush::Later);
+    std::ignore = os::write_own_file(file, recent_list_text(entries));
 }
 
 } // namespace ondrel

@@ -101,7 +101,7 @@ void store_rendering(const Recents& recents, std::string_view build, StoredRende
         return;
     std::ignore = os::create_private_folders(*folder);
     // A cache may lose its last write to a crash; it is checked before it is ever shown.
-    std::ignore = os::write_file(file, text, os::Flush::Later);
+    std::ignore = os::write_own_file(file, text);
 }
 
 void keep_rendering(const Recents& recents, const std::string& build, std::string path,
