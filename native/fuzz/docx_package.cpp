@@ -165,19 +165,12 @@ bool is_xml_character(char32_t character) {
            (character >= 0x10000 && character <= 0x10FFFF);
 }
 
-/// What a reader of the XML gets back for the text: a line feed for each line end, a space for
-/// any white space in an attribute, and U+FFFD for what XML cannot hold.
-std::string as_read(const std::string& text, bool in_attribute) {
+/// What a reader of the XML gets back for the text: the very text, with U+FFFD for what XML
+/// cannot hold.
+std::string as_read(const std::string& text) {
     std::string read;
     for (auto place = text.begin(); place != text.end();) {
-        char32_t character = utf8::next(place, text.end());
-        if (character == '\r') {
-            character = '\n';
-            if (place != text.end() && *place == '\n')
-                ++place;
-        }
-        if (in_attribute && (character == '\t' || character == '\n'))
-            character = ' ';
+        const char32_t character = utf8::next(place, text.end());
         utf8::append(is_xml_character(character) ? character : U'\uFFFD', read);
     }
     return read;
@@ -257,7 +250,7 @@ void check_document(const Sample& sample, const xmlDoc* document) {
     require(drawings == sample.image_runs, "an image was lost");
     std::size_t from = 0;
     for (const std::string& expected : sample.texts) {
-        from = text.find(as_read(expected, false), from);
+        from = text.find(as_read(expected), from);
         require(from != std::string::npos, "a text does not read back");
     }
 }
@@ -270,8 +263,7 @@ void check_relationships(const Payload& payload, const xmlDoc* relationships) {
     });
     require(links.size() == payload.hyperlinks.size(), "the links are not the payload's");
     for (std::size_t index = 0; index < links.size(); ++index)
-        require(links[index] == as_read(payload.hyperlinks[index], true),
-                "a link does not read back");
+        require(links[index] == as_read(payload.hyperlinks[index]), "a link does not read back");
 }
 
 void check_content_types(const Payload& payload, const xmlDoc* types) {

@@ -66,6 +66,23 @@ TEST_F(Word, BlocksAndRunsGetTheirMarkup) {
     EXPECT_THAT(body(of({Table{}, Table{}})), HasSubstr("</w:tbl><w:p/><w:tbl>"));
 }
 
+TEST_F(Word, LineEndsAndTabsReadBackAsTheyWereInTextAndAttributes) {
+    const std::string spaced = "a\r\tb\nc\r\nd";
+    Payload payload = of({Paragraph{{ImageRun{0, spaced}, TextRun{spaced}}}}, {{"", "png"}});
+    payload.hyperlinks = {spaced};
+    unzip(payload, {"-qo", "-d", root});
+    const std::vector<std::pair<std::string, std::string>> reads{
+        {"word/document.xml", "string(//*[local-name()='docPr']/@descr)"},
+        {"word/document.xml", "string(//*[local-name()='t'])"},
+        {"word/_rels/document.xml.rels", "string(//*[@TargetMode='External']/@Target)"},
+    };
+    for (const auto& [part, xpath] : reads) {
+        const auto read =
+            os::run_process({os::find_program("xmllint").value(), {"--xpath", xpath, part}, root});
+        EXPECT_EQ(read->standard_output, spaced + "\n") << xpath;
+    }
+}
+
 TEST_F(Word, APayloadThatPointsNowhereFailsTheExport) {
     EXPECT_FALSE(build_docx_package(of({Paragraph{{ImageRun{0, ""}}}})));
     EXPECT_FALSE(build_docx_package(of({Paragraph{{TextRun{.text = "a", .link = 1}}}})));

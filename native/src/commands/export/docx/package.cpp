@@ -57,7 +57,7 @@ std::string content_types_xml(const Payload& payload) {
 
 std::string relationship(std::string_view id, std::string_view type, std::string_view target) {
     return fmt::format(R"(<Relationship Id="{}" Type="{}/{}" Target="{}"{}/>)", id,
-                       relationships_namespace, type, xml_escape(target),
+                       relationships_namespace, type, xml_attribute_escape(target),
                        type == "hyperlink" ? R"( TargetMode="External")" : "");
 }
 

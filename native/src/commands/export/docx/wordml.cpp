@@ -163,7 +163,7 @@ private:
                R"(<pic:spPr><a:xfrm><a:off x="0" y="0"/><a:ext cx="{1}" cy="{2}"/></a:xfrm>)"
                R"(<a:prstGeom prst="rect"><a:avLst/></a:prstGeom></pic:spPr>)"
                R"(</pic:pic></a:graphicData></a:graphic></wp:inline></w:drawing></w:r>)",
-               run.id, width * emu_per_pixel, height * emu_per_pixel, xml_escape(run.alt),
+               run.id, width * emu_per_pixel, height * emu_per_pixel, xml_attribute_escape(run.alt),
                drawing_namespace, picture_namespace);
     }
 

@@ -13,9 +13,9 @@ bool starts_with_noncharacter(std::string_view text) {
     return text.starts_with("\xEF\xBF\xBE") || text.starts_with("\xEF\xBF\xBF");
 }
 
-} // namespace
+enum class Place { Content, Attribute };
 
-std::string xml_escape(std::string_view text) {
+std::string escape(std::string_view text, Place place) {
     std::string escaped;
     escaped.reserve(text.size());
     while (!text.empty()) {
@@ -31,11 +31,27 @@ std::string xml_escape(std::string_view text) {
             escaped += "&gt;";
         else if (byte == '"')
             escaped += "&quot;";
+        else if (byte == '\r')
+            escaped += "&#13;";
+        else if (place == Place::Attribute && byte == '\t')
+            escaped += "&#9;";
+        else if (place == Place::Attribute && byte == '\n')
+            escaped += "&#10;";
         else
             escaped += byte;
         text.remove_prefix(is_noncharacter ? 3 : 1);
     }
     return escaped;
+}
+
+} // namespace
+
+std::string xml_escape(std::string_view text) {
+    return escape(text, Place::Content);
+}
+
+std::string xml_attribute_escape(std::string_view text) {
+    return escape(text, Place::Attribute);
 }
 
 } // namespace ondrel::docx
