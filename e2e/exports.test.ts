@@ -166,6 +166,8 @@ async function webServer() {
     "/moved": (response) => response.writeHead(302, { Location: "pic.png" }).end(),
     "/away": (response) => response.writeHead(302, { Location: "file:///etc/hostname" }).end(),
     "/page": (response) => response.writeHead(200, { "Content-Type": "text/html" }).end("<p>Hi"),
+    "/notes": (response) => response.writeHead(200, { "Content-Type": "text/plain" }).end(badge),
+    "/empty.png": (response) => response.writeHead(200, { "Content-Type": "image/png" }).end(),
     "/huge.png": (response) => {
       response.writeHead(200, { "Content-Type": "image/png" });
       for (let mebibyte = 0; mebibyte < 21; mebibyte++) response.write(Buffer.alloc(1 << 20));
@@ -213,6 +215,8 @@ test("a Word file carries the web images that the viewer shows, or names the one
   for (const [name, reason] of [
     ["missing.png", "HTTP 404 Not Found"],
     ["page", "not an image (text/html)"],
+    ["notes", "not an image (text/plain)"],
+    ["empty.png", "the answer was empty"],
     ["away", "sent on to file:///etc/hostname, which is not a web address"],
     ["huge.png", "larger than 20 MB"],
     ["never.png", "no answer within 10 s"],
@@ -225,6 +229,33 @@ test("a Word file carries the web images that the viewer shows, or names the one
       .toBe(`Couldn't export the image ${base}/${name}: ${reason}`);
     expect(await desktop.windows("Save As")).toEqual([]);
   }
+});
+
+test("a Word file of a thousand web images has them fetched a few at a time", async ({ open }) => {
+  const picture = png(2, 2);
+  let running = 0;
+  let most = 0;
+  let fetched = 0;
+  const server = createServer((request, response) => {
+    const answer = () => response.writeHead(200, { "Content-Type": "image/png" }).end(picture);
+    // The viewer's own requests for the images it shows don't count.
+    if (!request.headers["user-agent"]?.startsWith("Ondrel/")) return answer();
+    fetched++;
+    most = Math.max(most, ++running);
+    response.on("close", () => running--);
+    // A slow server, so that fetches that may run at once do.
+    setTimeout(answer, 20);
+  });
+  const { host, port } = await freeAddress();
+  onTestFinished(() => server.close().closeAllConnections());
+  server.listen(port, host);
+  const images = Array.from({ length: 1000 }, (_, index) => `![](http://${host}:${port}/${index})`);
+  const viewer = await open({ "a.md": images.join(" ") });
+  await viewer.waitFor("article img");
+  await exportWith(viewer, "ctrl+shift+w", "out.docx", "Saved as out.docx");
+  expect(fetched).toBe(1000);
+  expect(most).toBeGreaterThan(1);
+  expect(most).toBeLessThanOrEqual(8);
 });
 
 test("a saved page stands on its own and scrolls in a browser", async ({ desktop, open }) => {

@@ -11,6 +11,7 @@ namespace ondrel {
 /// A desktop without a window, which notes what it is asked to do.
 struct RecordingDesktop : shell::Desktop {
     std::vector<std::string> log;
+    std::mutex log_mutex;
     std::map<Path, std::function<void()>> watched;
     /// The user's answer to every dialog.
     std::optional<Path> choice;
@@ -23,7 +24,9 @@ struct RecordingDesktop : shell::Desktop {
     /// While there is a list, tasks wait in it instead of starting, for a test to run them.
     std::optional<std::vector<std::function<void()>>> held_tasks;
 
+    /// Tasks may note at once, as fetches of web images do.
     Result<void> note(std::string entry) {
+        const std::scoped_lock lock(log_mutex);
         log.push_back(std::move(entry));
         return {};
     }

@@ -26,6 +26,8 @@ TEST_F(WebImage, ComesAsADataUrlOrWithTheReasonWhyNot) {
         {"http://a/gone.png", answer(404, "text/html", "<p>gone")},
         {"http://a/login", answer(200, "text/html", "<html>")},
         {"http://a/empty", answer(200, "", "")},
+        {"http://a/empty.png", answer(200, "image/png", "")},
+        {"http://a/notes", answer(200, "text/plain", svg)},
         {"http://a/away", answer(302, "", "", "file:///etc/passwd")},
         {"http://a/loop", answer(307, "", "", "http://a/loop")},
     };
@@ -40,7 +42,9 @@ TEST_F(WebImage, ComesAsADataUrlOrWithTheReasonWhyNot) {
     const std::vector<std::pair<std::string, std::string>> failures{
         {"http://a/gone.png", "HTTP 404 Not Found"},
         {"http://a/login", "not an image (text/html)"},
-        {"http://a/empty", "not an image"},
+        {"http://a/empty", "the answer was empty"},
+        {"http://a/empty.png", "the answer was empty"},
+        {"http://a/notes", "not an image (text/plain)"},
         {"http://down/", "Could not connect"},
         {"file:///etc/passwd", "not a web address"},
         {"ondrel://app/file/%2Fetc%2Fpasswd", "not a web address"},
@@ -54,12 +58,30 @@ TEST_F(WebImage, ComesAsADataUrlOrWithTheReasonWhyNot) {
     EXPECT_EQ(std::ranges::count(desktop.log, "fetch http://a/loop"), 6);
 }
 
-TEST(ImageType, TrustsTheServerAndElseTheBytes) {
+TEST_F(WebImage, AFewAreFetchedAtOnceAndTheRestWait) {
+    desktop.web = {{"http://a/p.png", answer(200, "image/png", png)}};
+    desktop.held_tasks.emplace();
+    std::vector<shell::OneShot<std::string>> replies;
+    for (int image = 0; image < 50; ++image)
+        replies.push_back(start(message("fetch_web_image", {{"url", "http://a/p.png"}})));
+    const auto held = std::exchange(desktop.held_tasks, std::nullopt).value();
+    EXPECT_THAT(held, SizeIs(web_fetches_at_once));
+    for (const auto& task : held)
+        desktop.tasks.spawn(task);
+    for (const auto& reply : replies)
+        EXPECT_THAT(await(reply)["value"], StartsWith("data:image/png;base64,"));
+    EXPECT_THAT(desktop.log, SizeIs(50));
+}
+
+TEST(ImageType, TrustsTheServerAndTheBytesOnlyWhenItNamesNoTypeOrJustBytes) {
     const std::vector<std::tuple<std::string_view, std::string_view, std::optional<std::string>>>
         cases{
             {"image/avif", "", "image/avif"},
             {"", "\xff\xd8\xff\xe0", "image/jpeg"},
-            {"text/plain", "GIF89a", "image/gif"},
+            {"application/octet-stream", "GIF89a", "image/gif"},
+            {"text/plain", "GIF89a", std::nullopt},
+            {"text/plain", svg, std::nullopt},
+            {"", svg, "image/svg+xml"},
             {"", "RIFF\x10\0\0\0WEBPVP8 "sv, "image/webp"},
             {"", "RIFF\x10\0\0\0WAVEfmt "sv, std::nullopt},
             {"", "RIFF"sv, std::nullopt},

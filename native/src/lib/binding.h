@@ -23,7 +23,8 @@ enum class Runs { OnMainThread, AsTask, InOrder };
 struct Command {
     Runs runs;
     std::function<shell::Answer(const shell::Call&)> answer;
-    /// Where the calls of an in-order command wait for the earlier ones; shared by copies.
+    /// Where the calls of an in-order command wait for the earlier ones, and those of a task for a
+    /// place to run; shared by copies.
     std::shared_ptr<Lane> lane = nullptr;
 };
 
@@ -111,6 +112,14 @@ template <class Function, class... Sources> Command sync(Function function, Sour
 /// A command that may wait, for a dialog say, without holding up the window.
 template <class Function, class... Sources> Command task(Function function, Sources... sources) {
     return binding::command(Runs::AsTask, function, sources...);
+}
+
+/// Like task, with no more of its calls running at once than `lane` is wide, the rest waiting.
+template <class Function, class... Sources>
+Command task(std::shared_ptr<Lane> lane, Function function, Sources... sources) {
+    Command command = binding::command(Runs::AsTask, function, sources...);
+    command.lane = std::move(lane);
+    return command;
 }
 
 /// Like in_order, with its calls waiting in `lane` together with those of every other command

@@ -30,6 +30,8 @@ std::map<std::string_view, Command> command_table(shell::Desktop& desktop, Manag
     // never written over a newer one, and no rendering is kept for an entry just dropped. The
     // watchers too follow the page's order, so that an open and the paths named after it agree.
     const auto recent_lane = std::make_shared<Lane>();
+    // A thousand images fetched at once held a thousand threads; a few at a time hold a few dozen.
+    const auto web_lane = std::make_shared<Lane>(web_fetches_at_once);
     // read_text_file's optional maxBytes reads only the file's start, as much as a preview needs.
     // clang-format off
     return {
@@ -59,7 +61,7 @@ std::map<std::string_view, Command> command_table(shell::Desktop& desktop, Manag
         {"save_docx",                  task(save_docx, app, key("payload"))},
         {"save_html",                  task(save_html, app, key("html"), key("suggestedFilename"))},
         {"save_svg",                   task(save_svg, app, key("svg"), key("suggestedFilename"))},
-        {"fetch_web_image",            task(fetch_web_image, app, key("url"))},
+        {"fetch_web_image",            task(web_lane, fetch_web_image, app, key("url"))},
         {"memory_in_use",              in_order(os::memory_in_use)},
         {"store_rendering",            in_order(recent_lane, keep_rendering, recents, build, key("path"),
                                                 key("content"), key("html"), key("look"), key("layout"),

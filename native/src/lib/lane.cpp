@@ -8,15 +8,16 @@ void Lane::run(const Spawn& spawn, std::function<void()> work) {
     {
         const std::scoped_lock lock(m_mutex);
         m_waiting.push_back(std::move(work));
-        if (std::exchange(m_is_draining, true))
+        if (m_draining == m_width)
             return;
+        ++m_draining;
     }
     try {
         spawn([this] { drain(); });
     } catch (...) {
         const std::scoped_lock lock(m_mutex);
-        m_waiting.clear();
-        m_is_draining = false;
+        if (--m_draining == 0)
+            m_waiting.clear();
         throw;
     }
 }
@@ -27,7 +28,7 @@ void Lane::drain() {
         {
             const std::scoped_lock lock(m_mutex);
             if (m_waiting.empty()) {
-                m_is_draining = false;
+                --m_draining;
                 return;
             }
             work = std::move(m_waiting.front());

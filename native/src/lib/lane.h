@@ -1,26 +1,32 @@
 #pragma once
 
+#include <cstddef>
 #include <deque>
 #include <functional>
 #include <mutex>
 
 namespace ondrel {
 
-/// Runs work off the calling thread, one piece after the other in the order given, so that the
-/// answers of one command keep the order of its calls.
+/// Runs work off the calling thread, started in the order given, on at most `width` threads. With
+/// the width of one, each piece waits for the one before, so that the answers of one command keep
+/// the order of its calls.
 class Lane {
 public:
     using Spawn = std::function<void(std::function<void()>)>;
 
-    /// Called from one thread. A lane that is idle asks `spawn` for a thread to drain it on.
+    explicit Lane(std::size_t width = 1) : m_width(width) {}
+
+    /// Called from one thread. While fewer than `width` threads drain the lane, it asks `spawn`
+    /// for one more.
     void run(const Spawn& spawn, std::function<void()> work);
 
 private:
     void drain();
 
+    const std::size_t m_width;
     std::mutex m_mutex;
     std::deque<std::function<void()>> m_waiting;
-    bool m_is_draining = false;
+    std::size_t m_draining = 0;
 };
 
 } // namespace ondrel

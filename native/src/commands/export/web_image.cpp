@@ -46,8 +46,11 @@ bool is_redirect(unsigned status) {
 } // namespace
 
 std::optional<std::string> image_type(std::string_view content_type, std::string_view bytes) {
-    if (os::ascii_lower(content_type).starts_with("image/"))
+    const std::string named = os::ascii_lower(content_type);
+    if (named.starts_with("image/"))
         return std::string(content_type);
+    if (!named.empty() && named != "application/octet-stream")
+        return std::nullopt;
     for (const auto& [signature, type] : signatures) {
         if (bytes.starts_with(signature) &&
             (type != "image/webp" || (bytes.size() >= 12 && bytes.substr(8, 4) == "WEBP")))
@@ -55,6 +58,24 @@ std::optional<std::string> image_type(std::string_view content_type, std::string
     }
     return looks_like_svg(bytes) ? std::optional<std::string>("image/svg+xml") : std::nullopt;
 }
+
+namespace {
+
+/// The data URL of an answer that is no redirect.
+Result<std::string> image_of(const shell::WebResponse& response) {
+    if (response.status < 200 || response.status > 299)
+        return fail(fmt::format("HTTP {} {}", response.status, response.reason));
+    if (response.body.empty())
+        return fail("the answer was empty");
+    const auto type = image_type(response.content_type, response.body);
+    if (!type)
+        return fail(response.content_type.empty()
+                        ? "not an image"
+                        : fmt::format("not an image ({})", response.content_type));
+    return fmt::format("data:{};base64,{}", *type, os::base64_encode(response.body));
+}
+
+} // namespace
 
 Result<std::string> fetch_web_image(shell::Desktop& app, const std::string& url) {
     const auto deadline = Clock::now() + time_limit;
@@ -76,14 +97,7 @@ Result<std::string> fetch_web_image(shell::Desktop& app, const std::string& url)
             address = std::move(response->location);
             continue;
         }
-        if (response->status < 200 || response->status > 299)
-            return fail(fmt::format("HTTP {} {}", response->status, response->reason));
-        const auto type = image_type(response->content_type, response->body);
-        if (!type)
-            return fail(response->content_type.empty()
-                            ? "not an image"
-                            : fmt::format("not an image ({})", response->content_type));
-        return fmt::format("data:{};base64,{}", *type, os::base64_encode(response->body));
+        return image_of(*response);
     }
 }
 
