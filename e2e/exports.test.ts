@@ -1,4 +1,4 @@
-import { chmodSync, readdirSync, readFileSync } from "node:fs";
+import { chmodSync, readdirSync, readFileSync, rmSync } from "node:fs";
 import { createServer, type ServerResponse } from "node:http";
 import { expect, onTestFinished } from "vitest";
 import type { Desktop } from "./harness/desktop";
@@ -229,6 +229,29 @@ test("a Word file carries the web images that the viewer shows, or names the one
       .toBe(`Couldn't export the image ${base}/${name}: ${reason}`);
     expect(await desktop.windows("Save As")).toEqual([]);
   }
+});
+
+test("a Word export names a local image gone since the document was opened", async ({
+  desktop,
+  open,
+}) => {
+  const viewer = await open({
+    "a.md": "![kept](kept.png) ![gone](pictures/gone.png) ![away](../away.png)",
+    "kept.png": PICTURE,
+    "pictures/gone.png": PICTURE,
+  });
+  await viewer.waitFor('article img[src$="gone.png"]');
+  rmSync(desktop.path("pictures/gone.png"));
+  await desktop.press("ctrl+shift+w");
+  await expect
+    .poll(() => viewer.text("#notice"))
+    .toBe(`Couldn't export the image ${desktop.path("pictures/gone.png")}: file not found`);
+  expect(await desktop.windows("Save As")).toEqual([]);
+
+  // An image outside the folder is shown by its description alone, and goes in so.
+  desktop.write({ "a.md": "![kept](kept.png) ![away](../away.png)" });
+  await expect.poll(() => viewer.count('article img[src$="gone.png"]')).toBe(0);
+  await exportWith(viewer, "ctrl+shift+w", "out.docx", "Saved as out.docx");
 });
 
 test("a Word file of a thousand web images has them fetched a few at a time", async ({ open }) => {

@@ -4,12 +4,11 @@ import type { Payload } from "../../../host/docx-model";
 import { getActiveDocument } from "../../../host/store";
 import type { OpenedDocument } from "../../../host/types";
 import { splitFrontMatter } from "../../../render/front-matter/split";
-import { safeImageSources } from "../../../render/images";
 import { WorkerJob } from "../../../render/markdown/worker-job";
 import type { Question } from "../../../render/markdown/worker-messages";
 import { showErrorNotice, showNotice } from "../../../render/notice";
 import { NO_DOCUMENT_NOTICE, suggestedName } from "../names";
-import { loadImage } from "./images";
+import { exportedImageSources, loadImage } from "./images";
 
 const UNFINISHED = "The document could not be made ready for Word.";
 
@@ -18,8 +17,9 @@ const UNFINISHED = "The document could not be made ready for Word.";
  * second. Null for a document with nothing in it.
  */
 async function buildDocxPayload({ content, root, path }: OpenedDocument): Promise<Payload | null> {
+  const unread: string[] = [];
   const answers = async (question: Question) =>
-    question.kind === "image-sources" ? safeImageSources(question.sources, root) : null;
+    question.kind === "image-sources" ? exportedImageSources(question.sources, root, unread) : null;
   const job = new WorkerJob(
     { kind: "word", text: splitFrontMatter(content).body },
     answers,
@@ -32,6 +32,7 @@ async function buildDocxPayload({ content, root, path }: OpenedDocument): Promis
       if (message.kind === "failed") throw new Error(message.message);
       if (message.kind !== "word") continue;
       if (message.isEmpty) return null;
+      if (unread[0]) throw unread[0];
       const { blocks, hyperlinks, imageSources } = message;
       const images = await Promise.all(imageSources.map(loadImage));
       return { blocks, hyperlinks, images, suggestedName: suggestedName(path, "docx") };
