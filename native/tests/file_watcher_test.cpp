@@ -66,6 +66,40 @@ TEST_F(FileWatcher, ReportsEachSaveOnceWhicheverWayItIsMade) {
     EXPECT_EQ(settled_changes(), 3);
 }
 
+TEST_F(FileWatcher, SavesInQuickerSuccessionThanTheDelayAreOneChangeAfterTheLast) {
+    constexpr auto longer = std::chrono::milliseconds(500);
+    int changes = 0;
+    int marks = 0;
+    const auto watcher = watch_file(write("a.md"), longer, [&] { ++changes; });
+    const auto marker = watch_file(write("mark"), std::chrono::milliseconds(0), [&] { ++marks; });
+    ASSERT_TRUE(watcher && marker);
+    // Each save is seen on its own before the next, for twice the delay.
+    const auto end = std::chrono::steady_clock::now() + 2 * longer;
+    while (std::chrono::steady_clock::now() < end) {
+        write("a.md", std::to_string(marks));
+        write("mark", std::to_string(marks));
+        const int expected = marks + 1;
+        ASSERT_TRUE(run_until([&] { return marks == expected; }));
+    }
+    EXPECT_EQ(changes, 0);
+    EXPECT_TRUE(run_until([&] { return changes == 1; }));
+    const auto settled = watch_file(write("settled"), longer, [&] { ++marks; });
+    const int expected = marks + 1;
+    write("settled", "now");
+    EXPECT_TRUE(run_until([&] { return marks == expected; }));
+    EXPECT_EQ(changes, 1);
+}
+
+TEST_F(FileWatcher, ReportsItsFolderRenamedOrRemoved) {
+    int changes = 0;
+    const auto watcher = watch_file(write("docs/a.md"), debounce, [&] { ++changes; });
+    ASSERT_TRUE(watcher);
+    fs::rename(at("docs"), at("moved"));
+    EXPECT_TRUE(run_until([&] { return changes == 1; }));
+    fs::remove_all(at("moved"));
+    EXPECT_TRUE(run_until([&] { return changes == 2; }));
+}
+
 TEST_F(FileWatcher, TellsTheFilesOfOneFolderApartAndOutlivesANeighbour) {
     int firsts = 0;
     int seconds = 0;
