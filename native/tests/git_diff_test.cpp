@@ -1,4 +1,5 @@
 #include "host.h"
+#include "os/environment.h"
 #include "os/process.h"
 
 namespace ondrel {
@@ -104,14 +105,22 @@ TEST_F(GitDiff, StartsNoTransportForABlobThatAPartialCloneLacks) {
     git({"config", "protocol.allow", "always"});
     git({"config", "protocol.file.allow", "always"});
     const std::string program = "touch " + at("ran") + "; false";
-    for (const auto& [url, setting] : {std::pair{"ssh://example.invalid/x", "core.sshCommand"},
-                                       {"file:///nowhere", "remote.origin.uploadpack"}}) {
-        git({"config", "remote.origin.url", url});
-        git({"config", setting, program});
-        const Json result = call("git_diff_current", {{"path", at("repo/docs/a.md")}});
-        EXPECT_EQ(result["status"], "error") << setting;
-        EXPECT_THAT(result.value("message", ""), HasSubstr("unable to read")) << setting;
-        EXPECT_FALSE(std::filesystem::exists(at("ran"))) << setting;
+    // Either guard alone stops the fetch, so a git that never sees one shows that the other holds.
+    const std::string real_git = os::find_program("git").value();
+    set_variable("PATH", at("bin") + ":" + os::environment_variable("PATH").value_or(""));
+    for (const std::string hidden : {"", "GIT_NO_LAZY_FETCH", "GIT_ALLOW_PROTOCOL"}) {
+        write("bin/git", "#!/bin/sh\n" + (hidden.empty() ? "" : "unset " + hidden + "\n") +
+                             "exec " + real_git + " \"$@\"\n");
+        std::filesystem::permissions(at("bin/git"), std::filesystem::perms::owner_all);
+        for (const auto& [url, setting] : {std::pair{"ssh://example.invalid/x", "core.sshCommand"},
+                                           {"file:///nowhere", "remote.origin.uploadpack"}}) {
+            git({"config", "remote.origin.url", url});
+            git({"config", setting, program});
+            const Json result = call("git_diff_current", {{"path", at("repo/docs/a.md")}});
+            EXPECT_EQ(result["status"], "error") << setting << hidden;
+            EXPECT_THAT(result.value("message", ""), HasSubstr("unable to read")) << setting;
+            EXPECT_FALSE(std::filesystem::exists(at("ran"))) << setting << " without " << hidden;
+        }
     }
 }
 

@@ -25,6 +25,8 @@ struct Workspace : Host {
         for (const char* name : {"a-b.md", "a/z.Mdx", "B.MD", "builds/c.md", "Node_Modules/d.md",
                                  ".git/e.md", "f.txt", "back\\slash.md"})
             write(name, "note");
+        for (const char* skipped : {"dist", "build", "Vendor", "target"})
+            write(Path(skipped) / "g.md", "note");
         fs::create_directory_symlink(root, at("loop"));
         fs::create_symlink("B.MD", at("link.md"));
         ::mkfifo(at("pipe.md").c_str(), 0600);
