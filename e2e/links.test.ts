@@ -179,9 +179,12 @@ test.for([
   expect(await viewer.evaluate(() => location.href)).toBe("ondrel://app/index.html");
 });
 
-test("a link to a file beyond the document's folder, or to none, says so", async ({ open }) => {
+test("a link to a file beyond the document's folder, to none or to no document, says so", async ({
+  open,
+}) => {
   const viewer = await open({
-    "docs/a.md": "[Out](../config/access.md) [Gone](gone.md)",
+    "docs/a.md": "[Out](../config/access.md) [Gone](gone.md) [Text](notes.txt?.md)",
+    "docs/notes.txt": "Not Markdown",
     "config/access.md": "# Access",
   });
   for (const [href, notice] of [
@@ -190,6 +193,8 @@ test("a link to a file beyond the document's folder, or to none, says so", async
       "access.md lies outside this document's folder, and links open only what is inside it.",
     ],
     ["gone.md", "File not found."],
+    // A query that ends in ".md" makes the link internal, but opens no other kind of file.
+    ["notes.txt?.md", "notes.txt is not a Markdown document."],
   ]) {
     await viewer.click(`article a[href="${href}"]`);
     await expect.poll(() => viewer.text("#notice")).toBe(notice);

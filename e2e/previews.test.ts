@@ -5,17 +5,19 @@ import { test } from "./harness/test";
 test("resting on a link or a footnote previews it", async ({ open }) => {
   const viewer = await open({
     "docs/a.md":
-      "[a](b%20c.md#x) [b](gone%20away.md) [c](empty.md) [d](big.md) [e](../config/access.md) [f](../config/gone.md) note[^1]\n\n[^1]: The *footnote*.",
+      "[a](b%20c.md#x) [b](gone%20away.md) [c](empty.md) [d](big.md) [e](../config/access.md) [f](../config/gone.md) [g](notes.txt?.md) note[^1]\n\n[^1]: The *footnote*.",
     "docs/b c.md": `---\na: 1\n---\n# Title\n\nOne two three four five\n\n**six** ${"word ".repeat(80)}\n\nNever`,
     "docs/empty.md": "## Only a heading",
     // Larger than a document that can be shown: its card needs only its start.
     "docs/big.md": `# Big one\n\nStart\n\n${"Filler words.\n\n".repeat(4_000_000)}`,
     "config/access.md": "# Access",
+    "docs/notes.txt": "Not Markdown",
   });
   const cases = {
     'a[href^="b"]': `TitleOne two three four fivesix${" word".repeat(54)}…`,
     'a[href^="gone"]': "gone awayFile not found",
     'a[href$="access.md"]': "accessOutside this document's folder",
+    'a[href^="notes"]': "notes.txtNot a Markdown document",
     'a[href$="config/gone.md"]': "goneFile not found",
     'a[href^="empty"]': "emptyEmpty note",
     'a[href^="big"]': `Big oneStart${"Filler words.".repeat(5)}`,

@@ -35,8 +35,21 @@ export async function resolveTarget(target: string, root: string): Promise<strin
   return asGiven ?? (plain && plain !== target ? resolveAsset(plain, root) : null);
 }
 
-/** Why a target that `resolveTarget` gave no file for has none. */
-export async function refusalOf(target: string, root: string): Promise<"outside" | "missing"> {
+/** A query or a fragment that ends in ".md" makes a link internal, but never the file it opens. */
+const isMarkdownFile = (path: string) => /\.(?:md|markdown)$/i.test(path);
+
+/** The Markdown document that an internal link names, provided that it lies inside `root`. */
+export async function resolveDocumentTarget(target: string, root: string): Promise<string | null> {
+  const path = await resolveTarget(target, root);
+  return path && isMarkdownFile(path) ? path : null;
+}
+
+/** Why a target that `resolveDocumentTarget` gave no document for has none. */
+export async function refusalOf(
+  target: string,
+  root: string,
+): Promise<"outside" | "missing" | "not-markdown"> {
+  if (await resolveTarget(target, root)) return "not-markdown";
   const plain = plainTarget(target);
   const isOutside =
     (await liesOutside(target, root)) ||
@@ -46,5 +59,8 @@ export async function refusalOf(target: string, root: string): Promise<"outside"
 
 /** What the reader is told of a link to a file that lies outside the document's folder. */
 export const OUTSIDE_STATE = "Outside this document's folder";
+export const NOT_MARKDOWN_STATE = "Not a Markdown document";
+export const notMarkdownNotice = (target: string) =>
+  `${fileName(plainTarget(target))} is not a Markdown document.`;
 export const outsideNotice = (target: string) =>
   `${fileName(plainTarget(target))} lies outside this document's folder, and links open only what is inside it.`;

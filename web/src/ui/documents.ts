@@ -10,7 +10,13 @@ import {
   setPaneDocument,
 } from "../host/store";
 import { type DocumentChangedPayload, isStdinDocument } from "../host/types";
-import { outsideNotice, refusalOf, resolveTarget, splitAnchor } from "../render/links";
+import {
+  notMarkdownNotice,
+  outsideNotice,
+  refusalOf,
+  resolveDocumentTarget,
+  splitAnchor,
+} from "../render/links";
 import { showNotice } from "../render/notice";
 import { navigate, showPaneError } from "./history";
 
@@ -73,11 +79,15 @@ export async function navigateInternalLink(href: string, name: PaneName): Promis
   if (!document) return;
   if (isStdinDocument(document)) return showNotice("Internal links unavailable for piped input.");
   const { target, anchor } = splitAnchor(href);
-  const path = await resolveTarget(target, document.root);
+  const path = await resolveDocumentTarget(target, document.root);
   if (path) {
     await navigate(path, { anchor }, name);
     return;
   }
-  const isOutside = (await refusalOf(target, document.root)) === "outside";
-  showNotice(isOutside ? outsideNotice(target) : "File not found.");
+  const notices = {
+    outside: outsideNotice(target),
+    "not-markdown": notMarkdownNotice(target),
+    missing: "File not found.",
+  };
+  showNotice(notices[await refusalOf(target, document.root)]);
 }

@@ -8,10 +8,11 @@ import type { TextFileContent } from "../../../host/types";
 import { splitFrontMatter } from "../../../render/front-matter/split";
 import { resolveImageSources } from "../../../render/images";
 import {
+  NOT_MARKDOWN_STATE,
   OUTSIDE_STATE,
   plainTarget,
   refusalOf,
-  resolveTarget,
+  resolveDocumentTarget,
   splitAnchor,
 } from "../../../render/links";
 import { parseMarkdown, renderTokens } from "../../../render/markdown/pipeline";
@@ -67,14 +68,18 @@ async function documentBody({ path, content }: TextFileContent): Promise<HTMLEle
 
 /** Never rejects: a file that can't be had gets a card that says so. */
 export async function linkPreview(href: string, root: string): Promise<HTMLElement> {
-  const path = await resolveTarget(splitAnchor(href).target, root);
+  const path = await resolveDocumentTarget(splitAnchor(href).target, root);
   const missingKey = path ? `missing:${path}` : `missing-href:${href}`;
   const known = cache.get(missingKey);
   if (known) return known;
   if (!path) {
     const { target } = splitAnchor(href);
-    const isOutside = (await refusalOf(target, root)) === "outside";
-    const body = missingBody(plainTarget(href), isOutside ? OUTSIDE_STATE : undefined);
+    const states = {
+      outside: OUTSIDE_STATE,
+      "not-markdown": NOT_MARKDOWN_STATE,
+      missing: undefined,
+    };
+    const body = missingBody(plainTarget(href), states[await refusalOf(target, root)]);
     return remember(missingKey, body);
   }
   try {
