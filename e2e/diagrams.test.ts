@@ -1,5 +1,8 @@
-import { expect } from "vitest";
-import { fence } from "./harness/documents";
+import { once } from "node:events";
+import { createServer } from "node:http";
+import type { AddressInfo } from "node:net";
+import { expect, onTestFinished } from "vitest";
+import { fence, png } from "./harness/documents";
 import { test } from "./harness/test";
 import type { Viewer } from "./harness/viewer";
 
@@ -259,4 +262,92 @@ test("a diagram's own settings are its alone", async ({ open }) => {
   const [before, own, after] = await diagramStyles(viewer);
   expect(own).not.toBe(before);
   expect(after).toBe(before);
+});
+
+/** Each asks for the address that `at` gives it while the diagram is drawn, in its own way. */
+const LOADING_DIAGRAMS: [string, (at: string) => string][] = [
+  [
+    "a style in the settings",
+    (at) => `%%{init: {"themeCSS": ".node { background-image: url(${at}) }"}}%%\ngraph TD; A-->B`,
+  ],
+  [
+    "a style in the front matter",
+    (at) =>
+      `---\nconfig:\n  themeCSS: ".label { background-image: url(${at}) }"\n---\ngraph TD; A-->B`,
+  ],
+  [
+    "a class style",
+    (at) => `stateDiagram-v2\nclassDef c background-image:url(${at})\nA --> B\nclass A c`,
+  ],
+  ["a block style", (at) => `block-beta\nA\nstyle A background-image:url(${at})`],
+  ["an image in a label", (at) => `graph TD; A["<img src='${at}'>"]`],
+  [
+    "a set of images in a label",
+    (at) => `graph TD; A["<picture><source srcset='${at}'><img></picture>"]`,
+  ],
+  ["a poster in a label", (at) => `graph TD; A["<video poster='${at}'></video>"]`],
+  ["an image button in a label", (at) => `graph TD; A["<input type=image src='${at}'>"]`],
+  [
+    "a drawn image in a label",
+    (at) => `graph TD; A["<svg><image href='${at}' width=9 height=9/></svg>"]`,
+  ],
+  [
+    "a filter image in a label",
+    (at) =>
+      `graph TD; A["<svg><filter id=f><feImage href='${at}'/></filter><rect filter='url(#f)' width=9 height=9/></svg>"]`,
+  ],
+  ["an image in a Markdown label", (at) => `graph TD; A["\`<img src='${at}'>\`"]`],
+  ["a label style", (at) => `graph TD; A["<b style='background-image: url(${at})'>b</b>"]`],
+  [
+    "a label style in entities",
+    (at) => `graph TD; A["<b style='background-image: u#114;l#40;${at}#41;'>b</b>"]`,
+  ],
+  ["an image shape", (at) => `flowchart TD\nA@{ img: "${at}", h: 40, w: 40, constraint: "on" }`],
+  ["an image shape over lines", (at) => `flowchart TD\nA@{\n  img: '${at}'\n}`],
+  [
+    "a participant icon",
+    (at) => `sequenceDiagram\nparticipant A\nproperties A: {"icon": "${at}"}\nA->>A: hi`,
+  ],
+];
+
+test("nothing in a diagram loads, while it is drawn or after, and every one is drawn", async ({
+  open,
+}) => {
+  const asked: string[] = [];
+  const server = createServer((request, response) => {
+    asked.push(decodeURIComponent(request.url ?? ""));
+    response.end(png(4, 4));
+  });
+  onTestFinished(() => void server.close());
+  await once(server.listen(0, "127.0.0.1"), "listening");
+  const origin = `http://127.0.0.1:${(server.address() as AddressInfo).port}`;
+  const at = (name: string) => `${origin}/${encodeURIComponent(name)}`;
+  const diagrams = LOADING_DIAGRAMS.map(([name, source]) => fence("mermaid", source(at(name))));
+  // An image from the document's folder is shown in a diagram, as in the document.
+  const own = fence("mermaid", `graph TD; A["<img src='own.png'>"]`);
+  const viewer = await open({
+    "a.md": `${diagrams.join("")}${own}![page](${at("the page image")})\n`,
+    "own.png": png(7, 7),
+  });
+
+  await expect
+    .poll(() => viewer.count(".mermaid-viewport > svg"))
+    .toBe(LOADING_DIAGRAMS.length + 1);
+  expect(await viewer.count(".mermaid-error")).toBe(0);
+  const shown = () =>
+    viewer.evaluate(() =>
+      Array.from(
+        document.querySelectorAll<HTMLImageElement>(".mermaid-block img"),
+        (image) => image.naturalWidth,
+      ),
+    );
+  await expect.poll(async () => (await shown()).filter(Boolean)).toEqual([7]);
+  await viewer.frames();
+  // Asked for last, so that whatever was asked for before it has come in.
+  await viewer.evaluate(
+    (address) => fetch(address, { mode: "no-cors" }).then(() => {}),
+    at("last"),
+  );
+  await expect.poll(() => asked.includes("/last")).toBe(true);
+  expect(new Set(asked)).toEqual(new Set(["/the page image", "/last"]));
 });

@@ -4,6 +4,7 @@ import { delay } from "../../base/timer";
 import { diagramSource } from "../markdown/diagram-fences";
 import { confineDiagram } from "./confine";
 import { tooLargeToDraw } from "./limits";
+import { withoutLoads } from "./offline";
 import { type DiagramLook, diagramLook, PAPER_THEME } from "./themes";
 
 interface Drawing {
@@ -94,7 +95,7 @@ async function draw(
       });
       initializedLook = look;
     }
-    const { svg } = await mermaid.render(id, source);
+    const { svg } = await mermaid.render(id, withoutLoads(source));
     const diagram = await confineDiagram(svg, drawing.root);
     look.mend?.(diagram);
     drawing.look = look;
