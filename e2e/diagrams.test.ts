@@ -351,3 +351,35 @@ test("nothing in a diagram loads, while it is drawn or after, and every one is d
   await expect.poll(() => asked.includes("/last")).toBe(true);
   expect(new Set(asked)).toEqual(new Set(["/the page image", "/last"]));
 });
+
+test("a diagram saved as a file keeps the page it was drawn for", async ({ desktop, open }) => {
+  const viewer = await open({ "a.md": fence("mermaid", "graph LR; Gauge-->Logger") });
+  for (const [presses, theme, ground] of [
+    [1, "dark", "#0D1117"],
+    [2, "black", "#000000"],
+  ] as const) {
+    for (let press = 0; press < presses; press++) await desktop.press("alt+t");
+    await viewer.waitFor(`[data-theme=${theme}] .mermaid-viewport > svg`);
+    await viewer.click(".mermaid-viewport .node", 2);
+    await viewer.click("#mermaid-fs-save-svg");
+    await desktop.answerDialog("Save As", `${theme}.svg`);
+    await expect.poll(() => viewer.text("#mermaid-fs-save-svg")).toBe("✓");
+    await desktop.press("Escape");
+
+    // As another program shows it: on a white page of its own.
+    await desktop.output("rsvg-convert", "-b", "white", "-o", `${theme}.png`, `${theme}.svg`);
+    const colour = (x: string, y: string) =>
+      desktop.output("convert", `${theme}.png`, "-crop", `1x1+${x}+${y}`, "txt:-");
+    expect(await colour("1", "1")).toContain(ground);
+    const lightest = await desktop.output(
+      "convert",
+      `${theme}.png`,
+      "-colorspace",
+      "Gray",
+      "-format",
+      "%[fx:maxima]",
+      "info:",
+    );
+    expect(Number(lightest)).toBeGreaterThan(0.7);
+  }
+});

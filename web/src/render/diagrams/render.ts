@@ -14,6 +14,9 @@ interface Drawing {
   look?: DiagramLook | null;
 }
 
+/** The property of a drawing that holds the colour of the page it was drawn for. */
+export const GROUND = "--diagram-ground";
+
 const drawings = new WeakMap<HTMLElement, Drawing>();
 /** The diagrams of the renders under way. */
 const rendering = new Set<Promise<void>>();
@@ -98,6 +101,7 @@ async function draw(
     const { svg } = await mermaid.render(id, withoutLoads(source));
     const diagram = await confineDiagram(svg, drawing.root);
     look.mend?.(diagram);
+    diagram.querySelector("svg")?.style.setProperty(GROUND, look.ground);
     drawing.look = look;
     return diagram;
   } catch {

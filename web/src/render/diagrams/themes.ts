@@ -3,6 +3,8 @@ import type { MermaidConfig } from "mermaid";
 /** How the diagrams are drawn for one or more of the page's themes. */
 export interface DiagramLook {
   readonly config: MermaidConfig;
+  /** The page colour that the diagram is drawn for, which it keeps wherever it is shown alone. */
+  readonly ground: string;
   /** Mends what the library draws in fixed colours that this look's background would swallow. */
   readonly mend?: (diagram: DocumentFragment) => void;
 }
@@ -56,6 +58,7 @@ function darkLook(background: string): DiagramLook {
   const branches = DARK_SCALE.slice(0, 8);
   const labels = (count: number) => Array<string>(count).fill(LABEL);
   return {
+    ground: background,
     config: {
       theme: "dark",
       themeVariables: {
@@ -77,6 +80,7 @@ function darkLook(background: string): DiagramLook {
 
 // A chart's own white ground would stand out on sepia.
 const LIGHT: DiagramLook = {
+  ground: "#ffffff",
   config: { theme: "default", themeVariables: { xyChart: { backgroundColor: "transparent" } } },
 };
 
