@@ -352,6 +352,73 @@ test("nothing in a diagram loads, while it is drawn or after, and every one is d
   expect(new Set(asked)).toEqual(new Set(["/the page image", "/last"]));
 });
 
+const C4_BOUNDARY = `C4Context
+  Boundary(g, "Group") {
+    Person(a, "A", "One")
+    System(b, "B", "Two")
+  }
+  Rel(a, b, "Uses")`;
+
+/** The colour of a point of the screen, as `convert` gives it. */
+async function screenColour(viewer: Viewer, shot: string, x: number, y: number): Promise<string> {
+  const [left, top] = await viewer.screenPoint(x, y);
+  const pixel = await viewer.desktop.output(
+    "convert",
+    shot,
+    "-crop",
+    `1x1+${left}+${top}`,
+    "txt:-",
+  );
+  return pixel.match(/#[0-9A-F]{6}/i)?.[0] ?? "";
+}
+
+test("a diagram in full screen stands alone, on the page it was drawn for", async ({
+  desktop,
+  open,
+}) => {
+  const viewer = await open({ "a.md": fence("mermaid", C4_BOUNDARY) });
+  const inline = ".mermaid-viewport > svg";
+  const drawing = () => viewer.on(inline, (svg) => svg.outerHTML);
+  for (const theme of ["light", "dark"]) {
+    if (theme === "dark") await desktop.press("alt+t");
+    await viewer.waitFor(`[data-theme=${theme}] ${inline}`);
+    const before = await drawing();
+    await viewer.click('.mermaid-toolbar [title="Fullscreen"]');
+    await viewer.waitFor(FULLSCREEN);
+    await viewer.frames();
+
+    const sharing = await viewer.on(FULLSCREEN, (svg) =>
+      [svg, ...svg.querySelectorAll("[id]")]
+        .map(({ id }) => document.querySelectorAll(`[id="${CSS.escape(id)}"]`).length)
+        .filter((count) => count !== 1),
+    );
+    expect(sharing).toEqual([]);
+
+    const { corner, inks } = await viewer.on(FULLSCREEN, (svg) => {
+      const { x, y } = svg.getBoundingClientRect();
+      const labels = svg.querySelectorAll("text:not([fill='#FFFFFF'])");
+      return {
+        corner: [x + 2, y + 2] as const,
+        inks: [
+          ...[...labels].map((text) => getComputedStyle(text).fill),
+          ...[...svg.querySelectorAll("line")].map((line) => getComputedStyle(line).stroke),
+        ],
+      };
+    });
+    const shot = desktop.path(`${theme}.png`);
+    await desktop.screenshot(shot);
+    const ground = await screenColour(viewer, shot, ...corner);
+    expect(inks.length).toBeGreaterThan(2);
+    for (const ink of inks)
+      expect.soft(contrast(ink, ground), `${ink} on ${ground}`).toBeGreaterThan(4.5);
+
+    await desktop.press("Escape");
+    await expect.poll(() => viewer.isShown("#mermaid-fullscreen")).toBe(false);
+    expect(await viewer.count("svg")).toBe(1);
+    expect(await drawing()).toBe(before);
+  }
+});
+
 test("a diagram saved as a file keeps the page it was drawn for", async ({ desktop, open }) => {
   const viewer = await open({ "a.md": fence("mermaid", "graph LR; Gauge-->Logger") });
   for (const [presses, theme, ground] of [

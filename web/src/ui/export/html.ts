@@ -8,6 +8,7 @@ import { STDIN_PATH } from "../../host/types";
 import { showErrorNotice, showNotice } from "../../render/notice";
 import { whenRendered } from "../../render/pane";
 import { paneArticle, paneContainer } from "../panes";
+import { withShownDiagram } from "../reading/diagram/fullscreen";
 import { letLabelsOverflow } from "../reading/diagram/svg-file";
 import { currentTheme } from "../theme";
 import { fetchImage } from "./fetch-image";
@@ -77,6 +78,7 @@ export async function saveAsHtml(): Promise<void> {
   if (!article) return showNotice(NO_DOCUMENT_NOTICE);
 
   removeCopyButtons(article);
+  withShownDiagram(article);
   resetDiagramViews(article);
   stripDataAttributes(article);
   await inlineAssetImages(article);

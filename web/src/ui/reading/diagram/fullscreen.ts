@@ -8,19 +8,20 @@ import { onRendered } from "../../panes";
 import { resetLater } from "../feedback";
 import { hideMinimap, initMinimap, markVisiblePart, showMinimap } from "./minimap";
 import { PanZoom } from "./pan-zoom";
-import { serializeSvg, svgSuggestedName } from "./svg-file";
+import { SVG_NAMESPACE, serializeSvg, svgSuggestedName } from "./svg-file";
 import { centreOn, fitInto, NATURAL_VIEW, ZOOM_STEP } from "./view";
 
 /** Of the canvas's smaller side. */
 const MARGIN = 0.12;
 const MINIMAP_THRESHOLD = 0.95;
 const FLASH_MS = 1500;
+const STAND_IN = "mermaid-stand-in";
 
 const overlay = new Overlay(region("#mermaid-fullscreen"));
 const canvas = region("#mermaid-fullscreen-canvas");
 const viewer = new PanZoom(canvas, (view) => markVisiblePart(view, canvas.getBoundingClientRect()));
 
-/** The diagram on show, the viewer it came from, and the copy that keeps its place there. */
+/** The diagram on show, the viewer it came from, and the empty box that keeps its place there. */
 let shown: { svg: SVGSVGElement; inline: PanZoom; standIn: Element } | null = null;
 let isSaving = false;
 
@@ -37,8 +38,12 @@ export function openDiagramFullscreen(inline: PanZoom): void {
   const { svg } = inline;
   if (shown || !svg) return;
   inline.reset();
-  // With the copy in its place the document keeps its height, and saves and prints whole.
-  const standIn = svg.cloneNode(true) as Element;
+  // The document keeps its height. A copy in its place would have the diagram's ids, whose styles
+  // and references would then reach across to the one on show.
+  const { width, height } = getComputedStyle(svg);
+  const standIn = document.createElementNS(SVG_NAMESPACE, "svg");
+  standIn.setAttribute("class", STAND_IN);
+  standIn.setAttribute("style", `width: ${width}; height: ${height}`);
   svg.replaceWith(standIn);
   canvas.append(svg);
   shown = { svg, inline, standIn };
@@ -50,9 +55,15 @@ export function openDiagramFullscreen(inline: PanZoom): void {
   viewer.show(viewer.view);
 }
 
+/** Puts a copy of the diagram on show back in its place, in a copy of the page that holds it. */
+export function withShownDiagram(page: Element): void {
+  const standIn = shown && page.querySelector(`svg.${STAND_IN}`);
+  if (shown && standIn) standIn.replaceWith(shown.svg.cloneNode(true));
+}
+
 export function closeDiagramFullscreen(): void {
   if (!shown) return;
-  // A diagram drawn again meanwhile has taken the copy's place, and this one is out of date.
+  // A diagram drawn again meanwhile has taken the box's place, and this one is out of date.
   if (shown.standIn.parentNode) shown.standIn.replaceWith(shown.svg);
   else shown.svg.remove();
   shown.inline.reset();
