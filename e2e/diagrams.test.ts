@@ -450,3 +450,29 @@ test("a diagram saved as a file keeps the page it was drawn for", async ({ deskt
     expect(Number(lightest)).toBeGreaterThan(0.7);
   }
 });
+
+test("a change of theme ends the redraw it replaces, and the diagrams end in the last one", async ({
+  desktop,
+  open,
+}) => {
+  const count = 12;
+  const viewer = await open({ "a.md": TALL.repeat(count) });
+  await expect.poll(() => viewer.count(".mermaid-toolbar")).toBe(count);
+  const marks = (name: string) =>
+    viewer.evaluate((mark) => performance.getEntriesByName(mark).length, name);
+  await desktop.press("alt+t");
+  await viewer.waitFor("[data-theme=dark]");
+  const started = await marks("diagrams-redraw");
+  await expect.poll(() => marks("diagrams-redraw-ended")).toBe(started);
+  const [dark] = await diagramStyles(viewer);
+
+  // Each comes long before the redraw before it could end, and the last is dark again.
+  const changes = 40;
+  await desktop.press(...Array<string>(changes).fill("alt+t"));
+  await expect.poll(() => marks("diagrams-redraw")).toBe(started + changes);
+  await viewer.waitFor("[data-theme=dark]");
+  await expect.poll(() => diagramStyles(viewer)).toEqual(Array(count).fill(dark));
+  // Whatever is still under way holds the drawings it has made out of view.
+  expect(await marks("diagrams-redraw-ended")).toBe(started + changes);
+  expect(await viewer.count(".mermaid-viewport > svg")).toBe(count);
+});

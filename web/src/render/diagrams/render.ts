@@ -113,6 +113,20 @@ async function draw(
   }
 }
 
+/** A drawing made but not put in yet, and the look that its block was drawn in before. */
+interface Held {
+  block: HTMLElement;
+  diagram: DocumentFragment;
+  look: DiagramLook;
+  previous: DiagramLook | null | undefined;
+}
+
+/** A drawing that won't be put in leaves its block as it was, unless another has drawn it since. */
+function forget({ block, look, previous }: Held): void {
+  const drawing = drawings.get(block);
+  if (drawing?.look === look) drawing.look = previous;
+}
+
 /** Within a screen of what the window shows, or not in the page at all. */
 function isNearView(block: HTMLElement): boolean {
   const { top, bottom } = block.getBoundingClientRect();
@@ -121,14 +135,16 @@ function isNearView(block: HTMLElement): boolean {
 
 /**
  * Draws in the look of the moment, one after the other, each of the blocks that is still wanted and
- * not drawn in that look yet, until none is left behind a look that changed meanwhile. What is
- * near the window is shown as it is drawn, the rest all together at the end.
+ * not drawn in that look yet, until none is left behind a look that changed meanwhile, or until
+ * `ended` aborts. What is near the window is shown as it is drawn, the rest all together at the
+ * end; an end drops those at once, and leaves their blocks to be drawn by whoever comes next.
  */
 async function drawInLook(
   blocks: HTMLElement[],
   look: () => DiagramLook,
   isWanted: (block: HTMLElement) => boolean,
   onDrawn: (block: HTMLElement) => void = () => {},
+  ended?: AbortSignal,
 ): Promise<void> {
   const drawingBehind = (block: HTMLElement) => {
     const drawing = drawings.get(block);
@@ -138,31 +154,43 @@ async function drawInLook(
   // Each drawing brings a stylesheet of its own, and WebKit reads all of the page's stylesheets
   // again whenever one comes or goes, as one also does while each diagram is drawn: with 80 in
   // the page, that took 25 ms for every diagram put in, and 200 diagrams took half a minute.
-  const held: { block: HTMLElement; diagram: DocumentFragment; look: DiagramLook }[] = [];
+  const held: Held[] = [];
+  const drop = () => {
+    for (const unshown of held.splice(0)) forget(unshown);
+  };
+  ended?.addEventListener("abort", drop);
   try {
-    while (blocks.some(drawingBehind)) {
+    while (!ended?.aborted && blocks.some(drawingBehind)) {
       const mermaid = await loadMermaid();
       if (!mermaid) return;
       for (const [index, block] of blocks.entries()) {
+        if (ended?.aborted) return;
         // Each diagram takes a while, and the page answers between them.
         if (index > 0) await delay(0);
         // Asked for only when its turn comes, as another may have drawn the block meanwhile.
         const isShown = await inTurn(async () => {
-          const drawing = drawingBehind(block);
+          const drawing = ended?.aborted ? undefined : drawingBehind(block);
           if (!drawing) return false;
-          const drawnLook = look();
+          const [drawnLook, previous] = [look(), drawing.look];
           const diagram = await draw(mermaid, block, drawing, drawnLook);
-          if (diagram && !isNearView(block)) {
-            held.push({ block, diagram, look: drawnLook });
+          if (!diagram) return true;
+          const unshown = { block, diagram, look: drawnLook, previous };
+          if (ended?.aborted) {
+            forget(unshown);
             return false;
           }
-          if (diagram) putDrawing(block, diagram);
+          if (!isNearView(block)) {
+            held.push(unshown);
+            return false;
+          }
+          putDrawing(block, diagram);
           return true;
         });
         if (isShown) onDrawn(block);
       }
     }
   } finally {
+    ended?.removeEventListener("abort", drop);
     // A block drawn again meanwhile, in another look, keeps that drawing.
     for (const { block, diagram, look: drawnLook } of held) {
       if (drawings.get(block)?.look !== drawnLook) continue;
@@ -193,18 +221,33 @@ export async function renderDiagrams(
   }
 }
 
+/** The redraw under way, which the next one ends. */
+let redrawing = new AbortController();
+
 /**
- * Draws again, in place, the diagrams in `container` that were drawn in another look than the one
- * of the moment; nothing else of the document is touched.
+ * Draws again, in place, the diagrams in the containers that were drawn in another look than the
+ * one of the moment; nothing else of the document is touched. A redraw ends the one before it at
+ * once, whose drawings would be of a look gone by, so that changes quicker than a redraw don't
+ * pile up.
  */
 export async function redrawDiagrams(
-  container: HTMLElement,
+  containers: HTMLElement[],
   onDrawn: (block: HTMLElement) => void,
 ): Promise<void> {
-  const drawn = [...container.querySelectorAll<HTMLElement>(".mermaid-block")].filter(
-    (block) => drawings.get(block)?.look,
+  redrawing.abort();
+  redrawing = new AbortController();
+  const { signal } = redrawing;
+  const drawn = containers.flatMap((container) =>
+    [...container.querySelectorAll<HTMLElement>(".mermaid-block")].filter(
+      (block) => drawings.get(block)?.look,
+    ),
   );
-  await drawInLook(drawn, lookNow, (block) => block.isConnected, onDrawn);
+  performance.mark("diagrams-redraw");
+  try {
+    await drawInLook(drawn, lookNow, (block) => block.isConnected, onDrawn, signal);
+  } finally {
+    performance.mark("diagrams-redraw-ended");
+  }
 }
 
 /** From now on draws for paper, or for the page's theme again; what is drawn already is left. */

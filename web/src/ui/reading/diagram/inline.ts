@@ -58,7 +58,7 @@ export async function redrawPaneDiagrams(): Promise<void> {
     const viewer = viewers.get(block);
     viewer?.show(viewer.view);
   };
-  await Promise.all(PANE_NAMES.map((name) => redrawDiagrams(paneContainer(name), keepView)));
+  await redrawDiagrams(PANE_NAMES.map(paneContainer), keepView);
 }
 
 export function initInlineDiagrams(): void {
