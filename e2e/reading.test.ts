@@ -89,12 +89,15 @@ test("find brings a match in a tall block out from under the bar", async ({ desk
   }
 });
 
-test("find paints the words of a list item that holds a list", async ({ desktop, open }) => {
-  const viewer = await open({ "a.md": "cat first\n\n- item cat\n  - nested\n\nplain cat\n" });
+test("find paints the words of a list item that holds a block", async ({ desktop, open }) => {
+  const viewer = await open({
+    "a.md":
+      "cat first\n\n- item cat\n  - nested\n\n* quoted cat\n  > quote\n\n+ titled cat\n  # Title\n\nplain cat\n",
+  });
   await desktop.press("ctrl+f");
   await viewer.waitFor("#find-input:focus");
   await desktop.type("cat");
-  await expect.poll(() => viewer.text("#find-count")).toBe("1 of 3");
+  await expect.poll(() => viewer.text("#find-count")).toBe("1 of 5");
   await viewer.frames();
   const corners = await viewer.evaluate(() =>
     Array.from(CSS.highlights.get("find-match") ?? [], (match) => {
@@ -119,9 +122,44 @@ test("find paints the words of a list item that holds a list", async ({ desktop,
     );
     colours.push(pixel.match(/#[0-9A-F]{6}/i)?.[0]);
   }
-  // The first is the current match, in a colour of its own; the list item's is as the paragraph's.
-  expect(colours[1]).toBe(colours[2]);
-  expect(colours[0]).not.toBe(colours[2]);
+  // The first is the current match, in a colour of its own; the list items' are as the paragraph's.
+  expect(colours.slice(1, -1)).toEqual(Array(3).fill(colours.at(-1)));
+  expect(colours[0]).not.toBe(colours.at(-1));
+});
+
+/** List items whose words stand beside a block, and the HTML that the renderer makes of each. */
+const WORDS_BESIDE_BLOCKS: [string, string][] = [
+  [
+    "- a\n  - b\n",
+    '<ul>\n<li data-line="1">a\n<ul>\n<li data-line="2">b</li>\n</ul>\n</li>\n</ul>\n',
+  ],
+  [
+    "1. a\n   - b\n",
+    '<ol>\n<li data-line="1">a\n<ul>\n<li data-line="2">b</li>\n</ul>\n</li>\n</ol>\n',
+  ],
+  [
+    "- a\n  > b\n",
+    '<ul>\n<li data-line="1">a\n<blockquote data-line="2">\n<p data-line="2">b</p>\n</blockquote>\n</li>\n</ul>\n',
+  ],
+  [
+    "- [ ] a\n  - b\n",
+    '<ul class="contains-task-list">\n<li class="task-list-item" data-line="1"><input class="task-list-item-checkbox" disabled="" type="checkbox"> a\n<ul>\n<li data-line="2">b</li>\n</ul>\n</li>\n</ul>\n',
+  ],
+];
+
+test("the reading aids leave the article as the renderer made it", async ({ desktop, open }) => {
+  const viewer = await open({ "blank.md": "" });
+  await desktop.press("ctrl+f");
+  await viewer.waitFor("#find-input:focus");
+  await desktop.type("a");
+  for (const [index, [markdown, html]] of WORDS_BESIDE_BLOCKS.entries()) {
+    desktop.write({ [`${index}.md`]: markdown });
+    await viewer.show(desktop.path(`${index}.md`));
+    await expect.poll(() => viewer.text("#find-count")).toBe("1 of 1");
+    expect(await viewer.on("#content article", (article) => article.innerHTML), markdown).toBe(
+      html,
+    );
+  }
 });
 
 test("of thousands of matches, those in view are painted", async ({ desktop, open }) => {

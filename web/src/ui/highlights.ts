@@ -60,23 +60,6 @@ export function setHighlight(name: string, ranges: StaticRangeInit[]): void {
 }
 
 /**
- * WebKit paints no highlight in the words of a list item that also holds a block, such as a nested
- * list, unless they have an element of their own.
- */
-function wrapTextBesideBlocks(article: Element): void {
-  for (const item of article.querySelectorAll(
-    "li:has(> :is(ul, ol, p, pre, blockquote, table, div))",
-  )) {
-    for (const node of [...item.childNodes]) {
-      if (!(node instanceof Text) || !/\S/.test(node.data)) continue;
-      const words = document.createElement("span");
-      node.before(words);
-      words.append(node);
-    }
-  }
-}
-
-/**
  * Ranges in an article that another has replaced mark nothing, and are let go: finding their
  * places in a tree that isn't shown took minutes in a long paragraph.
  */
@@ -108,8 +91,6 @@ export function initHighlights(): void {
     for (const name of paintings.keys()) setHighlight(name, []);
     resizes.disconnect();
     const article = paneArticle("primary");
-    if (!article) return;
-    wrapTextBesideBlocks(article);
-    resizes.observe(article);
+    if (article) resizes.observe(article);
   });
 }
