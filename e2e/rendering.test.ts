@@ -123,6 +123,32 @@ test("every kind of document is shown as it always was", async ({ desktop, open 
   }
 });
 
+const deepList = (marker: string, indent: string) =>
+  lines(40, (level) => `${indent.repeat(level)}${marker} level ${level} of a deep list\n`);
+
+test("the pane never scrolls sideways: deep lists keep to the column, wide code and tables to their boxes", async ({
+  desktop,
+  open,
+}) => {
+  const wide = "x".repeat(200);
+  const cases = {
+    "a deep list": deepList("-", "  "),
+    "a deep ordered list": deepList("1.", "   "),
+    "wide code and a wide table": `\`\`\`\n${wide}\n\`\`\`\n\n| a |\n| - |\n| ${wide} |\n`,
+  };
+  const viewer = await open({ "blank.md": "" });
+  for (const [name, text] of Object.entries(cases)) {
+    desktop.write({ [`${name}.md`]: text });
+    await viewer.show(desktop.path(`${name}.md`));
+    await viewer.frames();
+    const pane = await viewer.on("#content", ({ scrollWidth, clientWidth }) => ({
+      scrollWidth,
+      clientWidth,
+    }));
+    expect(pane.scrollWidth, name).toBe(pane.clientWidth);
+  }
+});
+
 test("what follows code or a table wider than the page stands as far below it as after a narrow one", async ({
   open,
 }) => {
