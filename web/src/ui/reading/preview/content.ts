@@ -61,6 +61,8 @@ async function documentBody({ path, content }: TextFileContent): Promise<HTMLEle
   const rendered = sanitizeHtml(await renderTokens(tokens));
   const heading = rendered.querySelector("h1");
   const title = (heading && textWithout(heading, ".heading-anchor").trim()) || titleFromPath(path);
+  // A heading in a quote or a list item keeps its words, not its link to itself.
+  removeAll(rendered, ".heading-anchor");
   const excerpt = excerptOf(rendered);
   if (excerpt.length === 0) return linkBody(title, stateLine("Empty note"));
   return linkBody(title, el("div", { class: "hover-preview-excerpt" }, excerpt));
