@@ -291,6 +291,54 @@ test("the display counts the document's words and leads to the typography settin
   expect(await restarted.style("article", "font-family")).toContain("sans-serif");
 });
 
+/** Whether the reading display shows, over any of the primary document's letters, in its pane. */
+function readingDisplay(viewer: Viewer) {
+  return viewer.on("#reading-hud", (hud) => {
+    const box = hud.getBoundingClientRect();
+    const pane = (document.querySelector("#content") as HTMLElement).getBoundingClientRect();
+    const meets = (line: DOMRect) =>
+      line.right > box.left &&
+      line.left < box.right &&
+      line.bottom > box.top &&
+      line.top < box.bottom;
+    const walker = document.createTreeWalker(document.querySelector("#content article") as Node, 4);
+    let coversWords = false;
+    const range = new Range();
+    while (!coversWords && walker.nextNode()) {
+      range.selectNodeContents(walker.currentNode);
+      coversWords = [...range.getClientRects()].some(meets);
+    }
+    return {
+      shown: hud.classList.contains("visible") && getComputedStyle(hud).visibility === "visible",
+      coversWords,
+      inPane: box.left >= pane.left && box.right <= pane.right && box.bottom <= pane.bottom,
+    };
+  });
+}
+
+test("the reading display stays in its pane's corner, and away from the words", async ({
+  desktop,
+  open,
+}) => {
+  const long = `${"Words of a paragraph that fills its lines. ".repeat(40)}\n\n`;
+  const viewer = await open({ "a.md": `${paragraphs(40)}${long.repeat(5)}`, "b.md": "# B" });
+  // Short lines leave room for it, full ones none: it stays away while the scroll would show it.
+  await viewer.scrollTo(400);
+  await expect.poll(async () => (await readingDisplay(viewer)).shown).toBe(true);
+  expect(await readingDisplay(viewer)).toMatchObject({ coversWords: false });
+  await viewer.scrollTo(2400);
+  expect(await readingDisplay(viewer)).toMatchObject({ shown: false, coversWords: true });
+
+  await desktop.press("ctrl+alt+s");
+  await expect.poll(() => viewer.isShown("#split-notice")).toBe(true);
+  await desktop.press("ctrl+o");
+  await desktop.answerDialog("Open", "b.md");
+  await viewer.waitFor("#content-secondary article");
+  await viewer.scrollTo(300);
+  await expect.poll(async () => (await readingDisplay(viewer)).shown).toBe(true);
+  expect(await readingDisplay(viewer)).toEqual({ shown: true, coversWords: false, inPane: true });
+});
+
 test("focus mode keeps the block at the reading line bright, and stays on", async ({
   desktop,
   open,
