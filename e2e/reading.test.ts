@@ -76,6 +76,19 @@ test("find steps through its matches and keeps them over a reload", async ({ des
   await expect.poll(() => viewer.scrollTop()).toBe(0);
 });
 
+test("find counts the document's words, not the Copy buttons of its code", async ({
+  desktop,
+  open,
+}) => {
+  const viewer = await open({ "a.md": `Copy this.\n\n${fence("js", "copy();")}${fence("", "x")}` });
+  await viewer.waitFor(".copy-code-button");
+  await desktop.press("ctrl+f");
+  await viewer.waitFor("#find-input:focus");
+  await desktop.type("copy");
+  await expect.poll(() => viewer.highlighted("find-match")).toEqual(["Copy", "copy"]);
+  expect(await viewer.text("#find-count")).toBe("1 of 2");
+});
+
 test("find brings a match in a tall block out from under the bar", async ({ desktop, open }) => {
   const lines = Array.from({ length: 120 }, (_, line) => (line === 100 ? "cat" : `line ${line}`));
   const viewer = await open({ "a.md": `${fence("", lines.join("\n"))}${paragraphs(60)}cat` });
