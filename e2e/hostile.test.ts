@@ -14,7 +14,7 @@ import { setTimeout as pause } from "node:timers/promises";
 import { expect, onTestFinished } from "vitest";
 import type { Desktop } from "./harness/desktop";
 import { fence, paragraphs, png, TOUR } from "./harness/documents";
-import { built, freeAddress, kill, until } from "./harness/system";
+import { built, freeAddress, kill, repository, until } from "./harness/system";
 import { test } from "./harness/test";
 import { Viewer } from "./harness/viewer";
 
@@ -72,6 +72,38 @@ test("a script in the page neither runs nor writes a file", async ({ desktop, op
     );
   }
   expect(desktop.read(".bashrc")).toBe("mine");
+});
+
+test("no script but the app's own runs in the print page", async ({ desktop }) => {
+  // Each probe marks the page if it runs; the last stands for the app's own scripts.
+  const mark = (name: string) => `document.documentElement.dataset.${name} = 'ran'`;
+  const probes = [
+    `<script>${mark("inline")}</script>`,
+    `<img src="data:," onerror="${mark("handler")}">`,
+    '<script src="/assets/own.js"></script>',
+  ].join("");
+  const page = readFileSync(`${repository}build/web/print.html`, "utf8");
+  const server = createServer(({ url }, response) => {
+    response.setHeader("Content-Type", url === "/print.html" ? "text/html" : "text/javascript");
+    if (url === "/print.html") response.end(page.replace("</body>", `${probes}</body>`));
+    else if (url === "/assets/own.js") response.end(mark("own"));
+    else response.writeHead(404).end();
+  });
+  onTestFinished(() => void server.close());
+  const { host, port } = await freeAddress();
+  server.listen(port, host);
+  // In the browser that prints, which the viewer also gives a host of the page's own. The
+  // sandbox, which doesn't run as root, has no part in the page's policy.
+  const dom = await desktop.output(
+    "chromium",
+    "--headless",
+    "--no-sandbox",
+    "--disable-gpu",
+    `--user-data-dir=${desktop.path("browser")}`,
+    "--dump-dom",
+    `http://${host}:${port}/print.html`,
+  );
+  expect(dom.match(/<html[^>]*>/)?.[0]).toBe('<html lang="en" data-own="ran">');
 });
 
 test("the page's own ways with math, diagrams and images keep within its policy", async ({
