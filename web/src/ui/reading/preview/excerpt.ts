@@ -6,19 +6,12 @@ const ENOUGH_WORDS = 10;
 
 const hasWords = (node: Node) => /\S/.test(node.textContent ?? "");
 
-/** A copy of what a block has to say for a preview: of a list, its first items with words. */
+/** A copy of what a block has to say for a preview: of a list, its first item. */
 function candidateFrom(block: Element): Element | null {
   if (block.matches("p, blockquote") && hasWords(block)) return block.cloneNode(true) as Element;
-  if (!block.matches("ul, ol")) return null;
-  // An item of a heading alone, as some lists begin, says too little.
-  const items: Node[] = [];
-  let count = 0;
-  for (const item of [...block.children].filter(hasWords)) {
-    items.push(item.cloneNode(true));
-    count += words(item.textContent ?? "").length;
-    if (count >= ENOUGH_WORDS) break;
-  }
-  return items.length > 0 ? el(block.matches("ol") ? "ol" : "ul", {}, items) : null;
+  const item = block.matches("ul, ol") && [...block.children].find(hasWords);
+  if (!item) return null;
+  return el(block.matches("ol") ? "ol" : "ul", {}, item.cloneNode(true));
 }
 
 function removeAfter(node: Node, root: Element): void {
