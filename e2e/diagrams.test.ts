@@ -472,7 +472,10 @@ test("a change of theme ends the redraw it replaces, and the diagrams end in the
   await expect.poll(() => marks("diagrams-redraw")).toBe(started + changes);
   await viewer.waitFor("[data-theme=dark]");
   await expect.poll(() => diagramStyles(viewer)).toEqual(Array(count).fill(dark));
-  // Whatever is still under way holds the drawings it has made out of view.
-  expect(await marks("diagrams-redraw-ended")).toBe(started + changes);
+  // Whatever is still under way holds the drawings it has made out of view. The last redraw ends
+  // a moment after its last diagram is shown; a redraw left to run would take seconds more.
+  await expect
+    .poll(() => marks("diagrams-redraw-ended"), { timeout: 2000 })
+    .toBe(started + changes);
   expect(await viewer.count(".mermaid-viewport > svg")).toBe(count);
 });

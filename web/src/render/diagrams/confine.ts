@@ -43,7 +43,14 @@ function holdSources(node: Element): void {
   }
 }
 
-DOMPurify.addHook("afterSanitizeAttributes", holdSources);
+let isHolding = false;
+
+/** Called once the library is loaded, before it draws; only the first call adds the hook. */
+export function holdLabelSources(): void {
+  if (isHolding) return;
+  DOMPurify.addHook("afterSanitizeAttributes", holdSources);
+  isHolding = true;
+}
 
 /** What the document may show from its folder, and nothing from the web. */
 function localSource(source: string, root: string): Promise<string> | string {

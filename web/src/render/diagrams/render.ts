@@ -2,7 +2,7 @@ import type { Mermaid } from "mermaid";
 import { el } from "../../base/dom";
 import { delay } from "../../base/timer";
 import { diagramSource } from "../markdown/diagram-fences";
-import { confineDiagram } from "./confine";
+import { confineDiagram, holdLabelSources } from "./confine";
 import { tooLargeToDraw } from "./limits";
 import { withoutLoads } from "./offline";
 import { type DiagramLook, diagramLook, PAPER_THEME } from "./themes";
@@ -35,7 +35,9 @@ function lookNow(): DiagramLook {
 
 async function loadMermaid(): Promise<Mermaid | null> {
   try {
-    return (await import("mermaid")).default;
+    const { default: mermaid } = await import("mermaid");
+    holdLabelSources();
+    return mermaid;
   } catch {
     return null;
   }
