@@ -543,3 +543,97 @@ test("a text field keeps the keys that are a field's own, and the page has them 
     .poll(async () => [await viewer.setting("sidebar-visible"), await viewer.setting("verify-on")])
     .toEqual(["true", "true"]);
 });
+
+test("find, the outline and ] act on all of a document that is still going in", async ({
+  desktop,
+  open,
+}) => {
+  // Long enough to take seconds; its last sections come only at the end.
+  const items = Array.from({ length: 50_000 }, (_, index) => `- Item ${index}\n`).join("");
+  const long = `# Start\n\n${items}\n## Far\n\nThe needle.\n\n## Farther\n\n${paragraphs(40)}`;
+  const viewer = await open({ "a.md": "Short" });
+  const farAtTop = () =>
+    viewer.evaluate(() => {
+      const far = document.querySelector("#far")?.getBoundingClientRect().top;
+      const pane = document.querySelector("#content")?.getBoundingClientRect().top ?? 0;
+      return far !== undefined && Math.abs(far - pane - 48) < 4;
+    });
+  /** Presses ] or clicks the outline's entry, and says whether the heading was still to come. */
+  const whileFarToCome = (act: "press" | "click") =>
+    viewer.evaluate((action) => {
+      const isToCome = document.querySelector("#far") === null;
+      if (action === "press") window.dispatchEvent(new KeyboardEvent("keydown", { key: "]" }));
+      else document.querySelector<HTMLElement>('#sidebar a[href="#far"]')?.click();
+      return isToCome;
+    }, act);
+  const uses: [string, () => Promise<unknown>, () => Promise<unknown>][] = [
+    [
+      "find",
+      async () => {
+        await desktop.press("ctrl+f");
+        await viewer.waitFor("#find-input:focus");
+        await desktop.type("needle");
+        expect(await viewer.count("#far")).toBe(0);
+      },
+      async () => {
+        await expect.poll(() => viewer.text("#find-count"), { timeout: 60_000 }).toBe("1 of 1");
+        await expect.poll(() => currentMatchInSight(viewer)).toBe(true);
+        await desktop.press("Escape");
+      },
+    ],
+    [
+      "]",
+      async () => expect(await whileFarToCome("press")).toBe(true),
+      () => expect.poll(farAtTop, { timeout: 60_000 }).toBe(true),
+    ],
+    [
+      "the outline",
+      async () => {
+        // The outline comes with the first of the document, and names all its headings.
+        await viewer.waitFor("#sidebar .toc");
+        expect(await whileFarToCome("click")).toBe(true);
+      },
+      () => expect.poll(farAtTop, { timeout: 60_000 }).toBe(true),
+    ],
+  ];
+  const show = (path: string) =>
+    viewer.evaluate(
+      (detail) => {
+        window.dispatchEvent(new CustomEvent("cli://open-path", { detail }));
+      },
+      { kind: "file", path },
+    );
+  for (const [index, [, use, check]] of uses.entries()) {
+    await show(desktop.path("a.md"));
+    await expect.poll(() => viewer.text("article")).toBe("Short");
+    desktop.write({ [`long-${index}.md`]: long });
+    await show(desktop.path(`long-${index}.md`));
+    await viewer.waitFor("#start");
+    await use();
+    await check();
+  }
+});
+
+test("a restart far down a long outline shows the reader's entry in it", async ({
+  desktop,
+  open,
+}) => {
+  const first = await open({ "a.md": sections(200) });
+  await desktop.press("alt+o");
+  await first.waitFor("#sidebar.visible");
+  await first.on("#section-190", (heading) => heading.scrollIntoView());
+  await first.frames();
+  const viewer = await first.restart("a.md");
+  await viewer.waitFor("#sidebar.visible .toc-active");
+  await expect
+    .poll(() =>
+      viewer.evaluate(() => {
+        const active = document.querySelector("#sidebar .toc-active");
+        const sidebar = document.querySelector("#sidebar")?.getBoundingClientRect();
+        const box = active?.getBoundingClientRect();
+        const inSight = box && sidebar && box.top >= sidebar.top && box.bottom <= sidebar.bottom;
+        return inSight ? active?.textContent : "";
+      }),
+    )
+    .toMatch(/^Section 19\d$/);
+});

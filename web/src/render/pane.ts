@@ -33,6 +33,7 @@ interface PaneRenderRecord {
   aimedPath: string | null;
   pendingAnchor: string | null;
   finished: Promise<unknown>;
+  isRendering: boolean;
 }
 
 const records = new WeakMap<HTMLElement, PaneRenderRecord>();
@@ -48,6 +49,7 @@ function recordOf(container: HTMLElement): PaneRenderRecord {
       aimedPath: null,
       pendingAnchor: null,
       finished: Promise.resolve(),
+      isRendering: false,
     };
     records.set(container, record);
     installLinkHandler(container);
@@ -325,8 +327,21 @@ export function renderPane(pane: PaneState | null, container: HTMLElement): Prom
   const record = recordOf(container);
   const rendering = render(record, pane);
   record.pendingAnchor = null;
-  record.finished = rendering.catch(() => {});
+  const finished = rendering.catch(() => {});
+  record.finished = finished;
+  record.isRendering = true;
+  void finished.then(() => {
+    if (record.finished === finished) record.isRendering = false;
+  });
   return rendering;
+}
+
+/**
+ * Whether a render of the container is under way, its document still going in: the reading aids
+ * then act on all of it once it is in, as `whenRendered` tells.
+ */
+export function isRendering(container: HTMLElement): boolean {
+  return recordOf(container).isRendering;
 }
 
 /** Resolves when the container has no render under way. */

@@ -2,7 +2,7 @@ import { region, textNodes } from "../../base/dom";
 import { wrapAround } from "../../base/math";
 import { findCaseless } from "../../base/text";
 import { Timer } from "../../base/timer";
-import { releaseScroll } from "../../render/pane";
+import { isRendering, releaseScroll } from "../../render/pane";
 import { setHighlight } from "../highlights";
 import { focusActivePane, onRendered, paneArticle, paneContainer } from "../panes";
 import { enterFindMode, exitFindMode } from "./section-folding";
@@ -21,6 +21,8 @@ const typingPause = new Timer();
 let query = "";
 let matches: StaticRangeInit[] = [];
 let current = 0;
+/** Searched for while the document was still going in, with nothing in it yet to show. */
+let isAwaitingWhole = false;
 
 function findMatches(): StaticRangeInit[] {
   const article = paneArticle("primary");
@@ -35,10 +37,11 @@ function findMatches(): StaticRangeInit[] {
   );
 }
 
-function markCurrent(): void {
+/** While the document goes in, the count isn't known yet, and no match is missed for good. */
+function markCurrent(isWhole = !isRendering(paneContainer("primary"))): void {
   setHighlight("find-current", matches.slice(current, current + 1));
   const position = matches.length > 0 ? `${current + 1} of ${matches.length}` : "No results";
-  count.textContent = query && position;
+  count.textContent = query && (isWhole ? position : "Searching…");
 }
 
 function rangeOf({ startContainer, startOffset, endContainer, endOffset }: StaticRangeInit): Range {
@@ -73,13 +76,32 @@ function markMatches(text: string): void {
   markCurrent();
 }
 
+const isSameMatch = (one: StaticRangeInit, other: StaticRangeInit | undefined) =>
+  one.startContainer === other?.startContainer && one.startOffset === other.startOffset;
+
+/** Counts again in the whole document, on the match that was current if it is still there. */
+function markMatchesInWhole(): void {
+  const was = matches[current];
+  matches = findMatches();
+  current = Math.max(
+    matches.findIndex((match) => isSameMatch(match, was)),
+    0,
+  );
+  setHighlight("find-match", matches);
+  markCurrent(true);
+  if (isAwaitingWhole) scrollToCurrent();
+  isAwaitingWhole = false;
+}
+
 function search(): void {
   markMatches(input.value);
+  isAwaitingWhole = matches.length === 0 && isRendering(paneContainer("primary"));
   scrollToCurrent();
 }
 
 function step(direction: 1 | -1): void {
   if (matches.length === 0) return;
+  isAwaitingWhole = false;
   current = wrapAround(current, direction, matches.length);
   markCurrent();
   scrollToCurrent();
@@ -100,6 +122,7 @@ export function openFindWithQuery(text: string): void {
 
 function closeFind(): void {
   typingPause.cancel();
+  isAwaitingWhole = false;
   bar.hidden = true;
   input.value = "";
   markMatches("");
@@ -121,5 +144,5 @@ export function initFind(): void {
   region("#find-next").addEventListener("click", () => step(1));
   region("#find-close").addEventListener("click", closeFind);
   // Later listeners still move code blocks about, so the search waits until all have run.
-  onRendered("primary", () => queueMicrotask(() => markMatches(query)));
+  onRendered("primary", () => queueMicrotask(markMatchesInWhole));
 }

@@ -2,6 +2,7 @@ import { closest } from "../../base/dom";
 import { getPaneDocument } from "../../host/store";
 import { scrollToTop, setLocationHash } from "../../render/anchors";
 import { showErrorNotice, showNotice } from "../../render/notice";
+import { isRendering, whenRendered } from "../../render/pane";
 import { paneArticle, paneContainer } from "../panes";
 
 /** How far below the pane's top a heading rests after it was scrolled to; see markdown.css. */
@@ -41,14 +42,26 @@ function stuckAt(headings: Element[]): number {
   return hasMoved || distanceFromRest(heading) <= TOLERANCE ? -1 : headings.indexOf(heading);
 }
 
-export function nextHeading(): void {
-  const headings = visibleHeadings();
-  const stuck = stuckAt(headings);
-  if (stuck >= 0) goTo(headings[stuck + 1]);
-  else goTo(headings.find((heading) => distanceFromRest(heading) > TOLERANCE));
+/** Counts the presses, so that only the last one waits for a heading still to come. */
+let presses = 0;
+
+export async function nextHeading(): Promise<void> {
+  const turn = ++presses;
+  const next = () => {
+    const headings = visibleHeadings();
+    const stuck = stuckAt(headings);
+    return stuck >= 0
+      ? headings[stuck + 1]
+      : headings.find((heading) => distanceFromRest(heading) > TOLERANCE);
+  };
+  const pane = paneContainer("primary");
+  // Past the last heading in so far, the next one is on its way.
+  if (!next() && isRendering(pane)) await whenRendered(pane);
+  if (turn === presses) goTo(next());
 }
 
 export function previousHeading(): void {
+  presses++;
   const headings = visibleHeadings();
   const stuck = stuckAt(headings);
   if (stuck >= 0) goTo(headings[stuck - 1]);

@@ -34,6 +34,8 @@ function markActiveHeading(): void {
   activeLink?.classList.remove("toc-active");
   link?.classList.add("toc-active");
   activeLink = link;
+  // A long outline keeps the reader's entry in sight.
+  link?.scrollIntoView({ block: "nearest" });
 }
 
 /** The observers report once for everything they start to watch, which sets the first mark. */
@@ -49,4 +51,6 @@ function watchHeadings(): void {
 
 export function initOutlineSpy(): void {
   onRendered("primary", watchHeadings);
+  // A long document shows its outline, and the headings near the reader, before it is all in.
+  new MutationObserver(watchHeadings).observe(sidebar, { childList: true });
 }

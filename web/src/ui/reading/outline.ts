@@ -1,8 +1,8 @@
 import { closest, flushStyles, isTextField, region } from "../../base/dom";
 import { readFlag, writeFlag } from "../../base/settings";
 import { Timer } from "../../base/timer";
-import { jumpToAnchor } from "../../render/anchors";
-import { RENDERED_EVENT } from "../../render/pane";
+import { findAnchor, jumpToAnchor } from "../../render/anchors";
+import { isRendering, RENDERED_EVENT, whenRendered } from "../../render/pane";
 import { onKeysWhile } from "../input";
 import { paneContainer } from "../panes";
 
@@ -43,20 +43,38 @@ function toggleOnAltO(event: KeyboardEvent): void {
   toggleOutline();
 }
 
-function followClickedEntry(event: MouseEvent): void {
+/** Counts the entries followed, so that only the last one waits for its heading. */
+let followed = 0;
+
+/** The outline lists every heading from the start; one still to come is gone to once it is in. */
+async function followClickedEntry(event: MouseEvent): Promise<void> {
   const link = closest<HTMLAnchorElement>(event.target, "a");
   if (!link) return;
   event.preventDefault();
-  jumpToAnchor(paneContainer("primary"), link.hash.slice(1));
+  const pane = paneContainer("primary");
+  const anchor = link.hash.slice(1);
+  const turn = ++followed;
   // Reading goes on from there, so that is where the scrolling keys belong.
-  paneContainer("primary").focus({ preventScroll: true });
+  pane.focus({ preventScroll: true });
+  if (!findAnchor(pane, anchor) && isRendering(pane)) await whenRendered(pane);
+  if (turn === followed) jumpToAnchor(pane, anchor);
 }
 
 export function initOutline(): void {
   if (readFlag(SETTING)) {
-    paneContainer("primary").addEventListener(RENDERED_EVENT, show, { once: true });
+    // The first document's outline comes as it starts to show, long before a long one is all in.
+    let isRestored = false;
+    const restore = () => {
+      if (isRestored) return;
+      isRestored = true;
+      outlineIn.disconnect();
+      show();
+    };
+    const outlineIn = new MutationObserver(() => sidebar.querySelector(".toc") && restore());
+    outlineIn.observe(sidebar, { childList: true });
+    paneContainer("primary").addEventListener(RENDERED_EVENT, restore, { once: true });
   }
-  sidebar.addEventListener("click", followClickedEntry);
+  sidebar.addEventListener("click", (event) => void followClickedEntry(event));
   window.addEventListener("keydown", toggleOnAltO);
   onKeysWhile(isShown, { Escape: hide });
 }
