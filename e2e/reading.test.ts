@@ -637,3 +637,43 @@ test("a restart far down a long outline shows the reader's entry in it", async (
     )
     .toMatch(/^Section 19\d$/);
 });
+
+test("a pane shows no other document under the name of one still going in", async ({
+  desktop,
+  open,
+}) => {
+  const items = Array.from({ length: 50_000 }, (_, index) => `- Item ${index}\n`).join("");
+  const viewer = await open({ "a.md": "Short", "long.md": `# Start\n\n${items}` });
+  const long = desktop.path("long.md");
+  const show = (path: string) =>
+    viewer.evaluate(
+      (detail) => {
+        window.dispatchEvent(new CustomEvent("cli://open-path", { detail }));
+      },
+      { kind: "file", path },
+    );
+  await show(long);
+  await viewer.waitFor("#start");
+  await show(desktop.path("a.md"));
+  await expect.poll(() => viewer.text("article")).toBe("Short");
+  // The reader left it far down, where it takes a while to reach.
+  await viewer.call("save_scroll", { path: long, scroll: 1_000_000 });
+  await viewer.evaluate(() => {
+    const seen = new Set<string>();
+    Object.assign(window, { seen });
+    const look = () => {
+      const tab = document.querySelector(".document-tab-active .document-tab-label")?.textContent;
+      const shown = [...document.querySelectorAll("#content > article")].some(
+        (article) => article.textContent?.trim() === "Short" && article.checkVisibility(),
+      );
+      seen.add(`${tab}: ${shown ? "Short" : "other"}`);
+      requestAnimationFrame(look);
+    };
+    look();
+  });
+  await show(long);
+  await expect.poll(() => viewer.scrollTop(), { timeout: 60_000 }).toBeGreaterThan(100_000);
+  const seen = await viewer.evaluate(() => [...(window as unknown as { seen: Set<string> }).seen]);
+  expect(seen).toContain("long.md: other");
+  expect(seen).not.toContain("long.md: Short");
+});

@@ -243,6 +243,11 @@ async function renderDocument(
   await Promise.resolve();
   if (isCurrent() && !stored && startsAtTop(record, document)) {
     await showOpening(record, document, isCurrent);
+  } else if (isCurrent() && !stored && document.path !== record.lastRenderedPath) {
+    // Another document would stand under this one's name meanwhile, and the reading aids would
+    // find their way about it: what the pane showed stays only while it is this document.
+    record.container.replaceChildren();
+    if (paneNameOf(record.container) === "primary") showOutline(null);
   }
   if (!isCurrent()) return;
   const rerender =
