@@ -210,6 +210,7 @@ const HARD_SHAPES = {
   "marks.md": `a${"\u0301".repeat(150_000)}\n`,
   "code-spans.md": "`a ".repeat(200_000),
   "gantt.md": fence("mermaid", "gantt\nexcludes weekends\nA :a1, 2020-01-01, 3650000d"),
+  "sequence.md": fence("mermaid", `sequenceDiagram\n${lines(3000, (i) => `A->>B: m${i}\n`)}`),
 };
 
 test("documents of hard shapes are shown without holding the window", { timeout: 600_000 }, async ({
@@ -222,7 +223,9 @@ test("documents of hard shapes are shown without holding the window", { timeout:
     const stall = await viewer.show(desktop.path(name));
     expect(stall, name).toBeLessThan(20_000);
   }
-  await expect.poll(() => viewer.text(".mermaid-error-note")).toMatch(/too large to draw/);
+  await expect
+    .poll(() => viewer.text(".mermaid-error-note"))
+    .toMatch(/too large to draw \(a sequence of 3,000 messages\)/);
 });
 
 test("a paragraph of too many elements to lay out at once goes in whole, a block at a time", async ({

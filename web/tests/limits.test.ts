@@ -16,6 +16,12 @@ test.each([
     null,
   ],
   ["graph TD\nA[3650000d] --> B[2020-01-01 2900-01-01]\n", null],
+  [
+    `sequenceDiagram\nparticipant A\n${"A->>B: hi\nB-->>A: back\nNote over A: n\n".repeat(1000)}`,
+    "Diagram too large to draw (a sequence of 2,000 messages) — showing source",
+  ],
+  [`sequenceDiagram\n${"A-)B: a\nA--xB: b\n%% A->>B: c\n".repeat(500)}`, null],
+  [`graph TD\n${"A-->B\n".repeat(2000)}`, null],
 ])("a diagram is refused only when drawing it would take too long: %j", (source, refusal) => {
   expect(tooLargeToDraw(source)).toBe(refusal);
 });

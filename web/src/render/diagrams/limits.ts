@@ -1,7 +1,14 @@
-// What the diagram library would take too long to draw: it steps through a Gantt chart day by day.
+// What the diagram library would take too long to draw: it steps through a Gantt chart day by day,
+// and lays out a sequence in one go, holding the page all the while.
 
 /** A century, far beyond any plan, and drawn in well under a second. */
 export const LONGEST_GANTT_DAYS = 36_525;
+
+/** Some 0.8 ms a message: a thousand held the page for 0.8 s, three thousand for 2.8 s. */
+export const MOST_SEQUENCE_MESSAGES = 1000;
+
+/** A message is a line with an arrow between two participants. */
+const MESSAGE = /^\s*[^%\s].*?(?:-{1,2}(?:>>|>|x|\))|<<-{1,2}>>)/;
 
 const DAYS_PER_UNIT: Record<string, number> = { d: 1, w: 7, M: 30.44, y: 365.25 };
 const DURATION = /(?:^|[\s,:])(\d+(?:\.\d+)?)(d|w|M|y)\b/g;
@@ -28,10 +35,25 @@ export function ganttDays(source: string): number {
   return Math.round(durations + span);
 }
 
+export function sequenceMessages(source: string): number {
+  return source.split("\n").filter((line) => MESSAGE.test(line)).length;
+}
+
+const refusal = (what: string) => `Diagram too large to draw (${what}) — showing source`;
+
 /** Why a diagram isn't drawn, or nothing when it can be. */
 export function tooLargeToDraw(source: string): string | null {
-  if (!/^gantt\b/.test(firstStatement(source))) return null;
-  const days = ganttDays(source);
-  if (days <= LONGEST_GANTT_DAYS) return null;
-  return `Diagram too large to draw (a chart of ${days.toLocaleString("en")} days) — showing source`;
+  const kind = firstStatement(source);
+  if (/^gantt\b/.test(kind)) {
+    const days = ganttDays(source);
+    return days > LONGEST_GANTT_DAYS
+      ? refusal(`a chart of ${days.toLocaleString("en")} days`)
+      : null;
+  }
+  if (/^sequenceDiagram\b/.test(kind)) {
+    const messages = sequenceMessages(source);
+    if (messages <= MOST_SEQUENCE_MESSAGES) return null;
+    return refusal(`a sequence of ${messages.toLocaleString("en")} messages`);
+  }
+  return null;
 }
