@@ -489,7 +489,8 @@ test("nothing from a document's files runs as the page's script, however it gets
 
   const rendering = await until("the rendering to be kept", () => {
     try {
-      const name = readdirSync(desktop.path(RENDERINGS))[0];
+      // A draft beside it is on its way to taking its name.
+      const name = readdirSync(desktop.path(RENDERINGS)).find((file) => file.endsWith(".html"));
       return name && `${RENDERINGS}/${name}`;
     } catch {
       return undefined;
