@@ -165,3 +165,28 @@ test.each([
 ])("<%s %s=%j> is kept as given: %s", (element, attribute, value, kept) =>
   expect(isKeptAsGiven(element, attribute, value)).toBe(kept),
 );
+
+test.each([
+  [
+    "a list",
+    lines(200, (i) => `${"  ".repeat(i)}- level ${i}\n`),
+    "After the list.",
+    "from line 50 on",
+    "level 199",
+  ],
+  [
+    "quotes",
+    `${">".repeat(150)} deep\n${">".repeat(150)} deeper\n`,
+    "After.",
+    "from line 1 on",
+    "deeper",
+  ],
+])(
+  "%s nested past the parser's depth shows as text, says where, and what follows shows",
+  async (_, nested, after, where, deepest) => {
+    const html = await render(`${nested}\n${after}\n`);
+    expect(html).toContain(`<p data-line="${nested.split("\n").length + 1}">${after}</p>`);
+    expect(html).toMatch(new RegExp(`role="note"[^>]*>Nested too deeply to lay out ${where}`));
+    expect(html).toContain(deepest);
+  },
+);

@@ -3,6 +3,7 @@ import MarkdownIt from "markdown-it";
 import footnotes from "markdown-it-footnote";
 import taskLists from "markdown-it-task-lists";
 import { callouts } from "./callouts";
+import { deepNesting } from "./deep-nesting";
 import { diagramFences } from "./diagram-fences";
 import { fileLinks } from "./file-links";
 import { linearFootnoteTail } from "./footnote-tail";
@@ -33,7 +34,8 @@ export function createParser({ linear = true } = {}): MarkdownIt {
     .use(sourceLines)
     .use(diagramFences)
     .use(headingAnchors)
-    .use(tableFrames);
+    .use(tableFrames)
+    .use(deepNesting);
   return linear ? parser.use(linearFootnoteTail) : parser;
 }
 
