@@ -1,7 +1,7 @@
 import { chmodSync, readdirSync, readFileSync } from "node:fs";
 import { expect } from "vitest";
 import { megabytesNow } from "../bench/measure";
-import { fence, paragraphs } from "./harness/documents";
+import { fence, paragraphs, sections } from "./harness/documents";
 import { stallDuring } from "./harness/stall";
 import { kill, until } from "./harness/system";
 import { test } from "./harness/test";
@@ -63,45 +63,54 @@ test("an image too large to show says so with its size, and the host neither sto
     .toBe(`Couldn't export the image ${huge}: too large to show`);
 });
 
-test("a document too large to hold is cut short where it says, and the viewer stays within a gigabyte", async ({
-  desktop,
-  open,
-}) => {
-  // Each block takes 10,006 lines, with 50,000 highlighted tokens; with all of them, the viewer
-  // came to some 2 GB.
-  const code = "    total += weights[7] * std::max(level(hour), 0.0); // step\n";
-  const block = (index: number) => `## Block ${index}\n\n${fence("cpp", code.repeat(10_000))}`;
-  const viewer = await open({
-    "a.md": "[big](big.md)",
-    "big.md": `${Array.from({ length: 12 }, (_, index) => block(index)).join("")}It is always fast.\n`,
-  });
+const CODE_LINE = "    total += weights[7] * std::max(level(hour), 0.0); // step\n";
+const codeBlock = (index: number) =>
+  `## Block ${index}\n\n${fence("cpp", CODE_LINE.repeat(10_000))}`;
+const HUGE_CODE = `${Array.from({ length: 12 }, (_, index) => codeBlock(index)).join("")}It is always fast.\n`;
+
+test("120,000 lines of code are shown whole and verified whole", async ({ desktop, open }) => {
+  // Each block takes 10,006 lines, with 50,000 highlighted tokens. The viewer used to stop taking
+  // them at 800 MB, somewhere in the third block.
+  const viewer = await open({ "a.md": "[big](big.md)", "big.md": HUGE_CODE });
   await desktop.press("ctrl+shift+v");
   await viewer.click('a[href="big.md"]');
-  await viewer.waitFor(".od-cut-short");
-  const note = (await viewer.text(".od-cut-short")) ?? "";
-  const [, from] =
-    /^The document is cut short here: the rest, from line ([\d,]+) on, is too large to show \(.+ of .+\)\.$/.exec(
-      note,
-    ) ?? [];
-  expect(from, note).toBeDefined();
-  expect(megabytesNow(viewer.desktop)).toBeLessThan(1024);
-  // What is shown is the document's own, in full up to the note.
-  const shownLines = Number(from?.replaceAll(",", "")) - 1;
-  const blocks = Math.ceil(shownLines / 10_006);
-  const codeLines = Math.min(shownLines - (blocks - 1) * 10_006 - 3, 10_000);
-  expect(blocks).toBeGreaterThanOrEqual(2);
+  await until("the last paragraph", async () =>
+    (await viewer.texts("article p")).includes("It is always fast."),
+  );
   const shown = await viewer.evaluate(() =>
-    [...document.querySelectorAll("article > h2, article pre")].map((block) =>
+    [...document.querySelectorAll("article h2, article pre")].map((block) =>
       block.matches("h2") ? block.id : block.textContent?.split("\n").filter(Boolean).length,
     ),
   );
-  const expected = Array.from({ length: blocks }, (_, index) => [`block-${index}`, 10_000]).flat();
-  if (codeLines > 0) expected[expected.length - 1] = codeLines;
-  else expected.pop();
-  expect(shown).toEqual(expected);
-  // Verification still reads the whole of it.
+  expect(shown).toEqual(
+    Array.from({ length: 12 }, (_, index) => [`block-${index}`, 10_000]).flat(),
+  );
+  expect(await viewer.count(".od-cut-short")).toBe(0);
   await expect.poll(() => viewer.texts(".verify-row-line")).toContain("L120073");
 });
+
+const rows = (count: number) => `| a | b |\n|-|-|\n${"| 1 | **b** |\n".repeat(count)}`;
+
+test.for([
+  // A viewer that had shown the first cut the second short by its memory, at a different line each
+  // time, and one that had shown a huge document all the more; the table, verified, by the time
+  // that it took.
+  ["1 MB of sections after 318 KB of them", sections(1375), sections(4620), "article h2"],
+  ["1 MB of sections after 120,000 lines of code", HUGE_CODE, sections(4620), "article h2"],
+  ["a table of 20,000 rows", "Small", rows(20_000), "article tr"],
+] as const)(
+  "%s is shown whole, with verification on",
+  async ([, before, text, counted], { desktop, open }) => {
+    const expected = counted === "article tr" ? 20_001 : text.split("\n## ").length;
+    const viewer = await open({ "a.md": before, "b.md": text });
+    await desktop.press("ctrl+shift+v");
+    await viewer.waitFor("#verify-panel:not([hidden])");
+    await viewer.show(desktop.path("b.md"));
+    await until("the whole document", async () => (await viewer.count(counted)) >= expected);
+    expect(await viewer.count(counted)).toBe(expected);
+    expect(await viewer.count(".od-cut-short")).toBe(0);
+  },
+);
 
 test("a rendering that would take the viewer past its memory isn't kept for the next start", async ({
   desktop,

@@ -471,7 +471,7 @@ test("a long ordered list unfolds without holding the window", async ({ desktop,
 });
 
 test("a heading folds while its document is still going in", async ({ desktop, open }) => {
-  // Long enough to take seconds, and far from the memory at which a document is cut short.
+  // Long enough to take seconds.
   const items = Array.from({ length: 50_000 }, (_, index) => `- Item ${index}\n`);
   // A section of the same name folded in the document before is none of this one's.
   const viewer = await open({ "a.md": "# Items\n\nBody\n" });

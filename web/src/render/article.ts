@@ -13,7 +13,6 @@ import type { OutlineEntry } from "./markdown/tokens";
 import { type FindingsTaker, WorkerJob } from "./markdown/worker-job";
 import type { Question } from "./markdown/worker-messages";
 import { holdsMath, mathFontsLoaded } from "./math-fonts";
-import { MemoryWatch } from "./memory-watch";
 
 const LONG_DOCUMENT = 150_000;
 const LONGEST_WAIT_FOR_IMAGES_MS = 100;
@@ -30,8 +29,12 @@ export function imagesSettled(article: HTMLElement): Promise<unknown> {
 
 /** Laying out more elements than this at once held the page for half a second or more. */
 const SHOWN_AT_ONCE = 5000;
-/** A document that takes longer is cut short, so that the window shows something within seconds. */
-const LONGEST_BUILD_MS = 8000;
+/**
+ * A worker that sends nothing for this long while the page waits on it is taken to be stuck in a
+ * parse that never ends. The hardest documents measured took seconds, on a busy machine too: what
+ * a document shows doesn't depend on how long it took.
+ */
+const LONGEST_SILENCE_MS = 120_000;
 /** How long a cut waits for the worker to say where the rest begins. */
 const LONGEST_WAIT_FOR_REST_MS = 1000;
 
@@ -79,29 +82,23 @@ class Pieces {
   }
 }
 
-interface Bounds {
-  deadline: number;
-  memory: MemoryWatch;
-  enough?: () => boolean;
-}
+const silenceEnds = () => performance.now() + LONGEST_SILENCE_MS;
 
-/** Adds pieces until there are none, `enough` says so, the deadline has passed or memory is full. */
+/** Adds pieces until there are none, `enough` says so, or the worker is stuck. */
 async function assemble(
   pieces: Pieces,
   into: Assembler,
   isCurrent: () => boolean,
-  { deadline, memory, enough = () => false }: Bounds,
+  enough = () => false,
 ) {
   const turns = new Turns();
   while (!enough()) {
-    if (performance.now() >= deadline) return "late";
-    if (!(await memory.hasRoom(deadline))) return isCurrent() ? "full" : "stale";
     if (into.isHolding) {
       await into.feed();
       if (!isCurrent()) return "stale";
       continue;
     }
-    const next = await pieces.next(deadline);
+    const next = await pieces.next(silenceEnds());
     if (typeof next === "string") return next;
     if (next.kind === "content" && holdsMath(next.html)) await mathFontsLoaded();
     into.add(next);
@@ -119,9 +116,9 @@ async function firstLineOfRest(pieces: Pieces): Promise<number | null> {
   }
 }
 
-/** Says where the document stops, why, and how much of it is left out. */
-function cutShortNote(line: number | null, body: string, why: "complex" | "large"): HTMLElement {
-  let text = `The document is cut short here: the rest is too ${why} to show.`;
+/** Says where the document stops, because its parser got stuck, and how much of it is left out. */
+function cutShortNote(line: number | null, body: string): HTMLElement {
+  let text = "The document is cut short here: the rest is too complex to show.";
   if (line !== null) {
     let offset = 0;
     for (let count = 0; count < line && offset >= 0; count++)
@@ -129,7 +126,7 @@ function cutShortNote(line: number | null, body: string, why: "complex" | "large
     const rest = body.length - Math.max(offset, 0);
     text =
       `The document is cut short here: the rest, from line ${(line + 1).toLocaleString("en")} on, ` +
-      `is too ${why} to show (${formatSize(rest)} of ${formatSize(body.length)}).`;
+      `is too complex to show (${formatSize(rest)} of ${formatSize(body.length)}).`;
   }
   return el("p", { class: "od-cut-short", role: "note" }, text);
 }
@@ -153,8 +150,6 @@ export async function buildArticle(
   isCurrent: () => boolean = () => true,
   { rerender, takeFindings }: BuildOptions = {},
 ): Promise<BuiltArticle | null> {
-  const deadline = performance.now() + LONGEST_BUILD_MS;
-  const memory = new MemoryWatch();
   const { data, error, body } = splitFrontMatter(content);
   const verify = takeFindings && { root: root || null };
   let letVerify = () => {};
@@ -172,7 +167,7 @@ export async function buildArticle(
     letVerify();
     job.finish();
   };
-  const parsed = await job.next(deadline);
+  const parsed = await job.next(silenceEnds());
   if (parsed === "stale") return null;
   if (parsed === "late") {
     finish();
@@ -188,8 +183,8 @@ export async function buildArticle(
     assembler.isHolding ||
     assembler.elements >= SHOWN_AT_ONCE ||
     article.childElementCount >= (rerender?.blocksInView ?? Number.POSITIVE_INFINITY);
-  const fill = (bounds: Bounds) =>
-    assemble(pieces, assembler, isCurrent, bounds).catch((failure: unknown) => {
+  const fill = (until?: () => boolean) =>
+    assemble(pieces, assembler, isCurrent, until).catch((failure: unknown) => {
       finish();
       throw failure;
     });
@@ -199,18 +194,17 @@ export async function buildArticle(
       if (filled === "stale") return false;
       if (filled === "done") return true;
       const line = assembler.dropHeld() ?? (await firstLineOfRest(pieces));
-      const isLarge = filled === "full" || memory.hasWaited;
-      article.append(cutShortNote(line, body, isLarge ? "large" : "complex"));
+      article.append(cutShortNote(line, body));
       return true;
     } finally {
       finish();
     }
   };
-  const opening = await fill({ deadline, memory, enough });
+  const opening = await fill(enough);
   if (opening !== "enough" && !(await finished(opening))) return null;
   // With their sizes known, the first layout is the last, and a reload doesn't flicker.
   await imagesSettled(article);
-  const rest = async () => finished(await fill({ deadline, memory }));
+  const rest = async () => finished(await fill());
   return { article, outline: parsed.outline, rest: opening === "enough" ? rest : null };
 }
 
