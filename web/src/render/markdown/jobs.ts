@@ -4,7 +4,7 @@
 
 import { buildBlocks } from "../../ui/export/docx/blocks";
 import type { Collector } from "../../ui/export/docx/runs";
-import { checksOf, verifyDocument } from "../../ui/review/verify/check";
+import { type Checks, checksOf, verifyDocument } from "../../ui/review/verify/check";
 import type { PathChecker } from "../../ui/review/verify/path-rules";
 import type { Piece } from "./pieces";
 import { parseMarkdown, renderTokenPieces } from "./pipeline";
@@ -17,10 +17,7 @@ export type Job = Extract<ToWorker, { kind: "render" | "verify" | "word" }>;
 export interface Channel {
   post(message: FromWorker): void;
   ask(question: Question): Promise<unknown>;
-  /**
-   * Until the page wants more pieces, or false once it wants no more; without it, they go over as
-   * fast as they are made.
-   */
+  /** False once the page wants no more pieces; without it, it wants them all. */
   room?(): Promise<boolean>;
 }
 
@@ -46,7 +43,7 @@ export function pathCheckerAsking(ask: Channel["ask"]): PathChecker {
 /**
  * A render that verifies as well spares the document a second parse, and the page the memory of
  * a second set of its tokens. Once it has sent its pieces, or as many as the page wanted of a
- * document cut short, and has said that it is done, it sends what its tokens tell, and the page
+ * document cut short, and has said that it is done, it sends what its tokens told, and the page
  * completes that: the worker is let go with its memory, instead of waiting for the paths to be
  * checked while the page puts the pieces in. Rendering changes the tokens only where no rule reads
  * them: the sources and the alternative texts of images.
@@ -56,6 +53,8 @@ async function render(job: Job & { kind: "render" }, channel: Channel): Promise<
   const tokens = parseMarkdown(job.text);
   post({ kind: "parsed", outline: outlineEntries(tokens) });
   await resolveImages(tokens, channel);
+  // Made before the pieces, which let go of the tokens as they render them.
+  const checks = job.verify && checksOrNull(tokens, job.verify.root);
   const { pieces, libraries } = await renderTokenPieces(tokens);
   let batch: Piece[] = [];
   let started = performance.now();
@@ -71,12 +70,16 @@ async function render(job: Job & { kind: "render" }, channel: Channel): Promise<
   }
   if (isWanted) post({ kind: "pieces", pieces: batch });
   post({ kind: "done", libraries });
-  if (!job.verify) return;
+  if (checks) post({ kind: "checks", checks });
+  // The render stands without its findings: the page verifies on its own if there are none.
+  else if (checks === null) post({ kind: "findings", findings: null });
+}
+
+function checksOrNull(tokens: Token[], root: string | null): Checks | null {
   try {
-    post({ kind: "checks", checks: checksOf(tokens, job.verify.root) });
+    return checksOf(tokens, root);
   } catch {
-    // The render stands without its findings: the page verifies on its own if there are none.
-    post({ kind: "findings", findings: null });
+    return null;
   }
 }
 

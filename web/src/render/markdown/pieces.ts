@@ -140,6 +140,8 @@ function* piecesOf(
   start: number,
   end: number,
   env: object,
+  /** Given, how far this level has got, in tokens. */
+  progress?: { done: number },
 ): Generator<Piece> {
   let html = "";
   let line = 0;
@@ -173,11 +175,21 @@ function* piecesOf(
       }
     }
     groupStart = groupEnd;
+    if (progress) progress.done = groupStart;
   }
   if (html) yield flush();
 }
 
-/** The renderer's output for the tokens, in pieces; the footnotes need one environment for all. */
-export function renderPieces(md: MarkdownIt, tokens: Token[]): Generator<Piece> {
-  return piecesOf(md, tokens, 0, tokens.length, {});
+/**
+ * The renderer's output for the tokens, in pieces; the footnotes need one environment for all.
+ * The tokens of what has gone are let go, but for the last, which a rule may look back at: for
+ * 10 MB of text they came to hundreds of megabytes, held while the page put the pieces in.
+ */
+export function* renderPieces(md: MarkdownIt, tokens: Token[]): Generator<Piece> {
+  const progress = { done: 0 };
+  let released = 0;
+  for (const piece of piecesOf(md, tokens, 0, tokens.length, {}, progress)) {
+    yield piece;
+    for (const end = progress.done - 1; released < end; released++) delete tokens[released];
+  }
 }

@@ -165,8 +165,6 @@ export class WorkerJob {
     for (;;) {
       const message = this.#ended ? undefined : this.#messages.shift();
       if (message?.kind === "failed") this.finish();
-      if (message?.kind === "pieces")
-        this.#worker?.postMessage({ kind: "taken" } satisfies ToWorker);
       if (message) return message;
       if (this.#ended || !this.isCurrent()) {
         this.finish();

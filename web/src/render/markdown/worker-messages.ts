@@ -11,9 +11,8 @@ import type { OutlineEntry } from "./tokens";
  * A job takes a worker of its own; the worker's questions come one at a time. A worker that waits
  * for its first job may be told to load libraries first, which it does without a word. A render
  * with `verify` goes on after its `done`: it sends the checks of the tokens that it parsed, which
- * the page completes, or findings of null if it couldn't make them. The page says when it has
- * taken a batch of pieces, and a render keeps only a few batches ahead of it; the page says
- * `enough` when it cuts the document short, and a render then makes no more. A Word export gets the
+ * the page completes, or findings of null if it couldn't make them. The page says `enough` when it
+ * wants no more pieces, and a render then makes no more. A Word export gets the
  * document's blocks, with the links and images that they point to by index.
  */
 export type ToWorker =
@@ -22,7 +21,6 @@ export type ToWorker =
   | { kind: "word"; text: string }
   | { kind: "load"; libraries: Libraries }
   | { kind: "answer"; value: unknown }
-  | { kind: "taken" }
   | { kind: "enough" };
 
 /** What only the page can find out: which images may be shown, which paths exist. */

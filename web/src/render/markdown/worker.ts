@@ -13,31 +13,14 @@ const post = (message: FromWorker) => scope.postMessage(message);
 let answer: ((value: unknown) => void) | null = null;
 
 /**
- * A render keeps this many batches of pieces ahead of the page, and no more: sent as fast as they
- * were made, the pieces of a long document waited in the page's memory until it took them, and
- * the rest of a document cut short was made for nothing.
+ * Whether the page still wants pieces, after a turn in which its `enough` can come in. They go over
+ * as fast as they are made: held back to a few batches ahead of the page, they kept the worker,
+ * with all the tokens of a long document, alive for as long as the page took to put them in.
  */
-const BATCHES_AHEAD = 4;
-let unread = 0;
-/** Whether the page has cut the document short, and wants no more pieces of it. */
 let isCut = false;
-let wanted: (() => void) | null = null;
 
 function room(): Promise<boolean> {
-  if (isCut || unread < BATCHES_AHEAD) return Promise.resolve(!isCut);
-  return new Promise((resolve) => {
-    wanted = () => resolve(!isCut);
-  });
-}
-
-function wake(): void {
-  wanted?.();
-  wanted = null;
-}
-
-function postCounted(message: FromWorker): void {
-  if (message.kind === "pieces") unread++;
-  post(message);
+  return new Promise((resolve) => setTimeout(() => resolve(!isCut)));
 }
 
 function ask(question: FromWorker & { kind: "question" }): Promise<unknown> {
@@ -49,14 +32,11 @@ function ask(question: FromWorker & { kind: "question" }): Promise<unknown> {
 
 scope.onmessage = ({ data }: MessageEvent<ToWorker>) => {
   if (data.kind === "load") void loadLibraries(data.libraries);
-  else if (data.kind === "taken" || data.kind === "enough") {
-    if (data.kind === "taken") unread--;
-    else isCut = true;
-    wake();
-  } else if (data.kind !== "answer") {
-    [unread, isCut] = [0, false];
+  else if (data.kind === "enough") isCut = true;
+  else if (data.kind !== "answer") {
+    isCut = false;
     const channel = {
-      post: postCounted,
+      post,
       room,
       ask: (question: Question) => ask({ kind: "question", question }),
     };
