@@ -89,7 +89,7 @@ test("the metadata card shows on request, and an invalid one always", async ({ d
   await desktop.press("ctrl+shift+m");
   desktop.write({ "tour.md": "---\na: &x [*x]\n---\nStill here" });
   await expect
-    .poll(() => viewer.texts(".fm-title, article > p"))
+    .poll(() => viewer.texts(".fm-title, article > .od-block > p"))
     .toEqual(["Invalid front-matter", "Still here"]);
 });
 
@@ -130,7 +130,7 @@ test("a document reloads in place, however it is saved", async ({ desktop, open 
   };
   for (const [word, save] of Object.entries(saves)) {
     await save();
-    await expect.poll(() => viewer.text("article > p")).toBe(`${word} 0.`);
+    await expect.poll(() => viewer.text("article > .od-block > p")).toBe(`${word} 0.`);
     await viewer.frames();
     expect(await viewer.scrollTop()).toBe(1500);
   }
@@ -171,14 +171,16 @@ test("a long document reloads in place and whole, however often it is saved", as
 }) => {
   const count = 12_000;
   const viewer = await open({ "a.md": paragraphs(count, "First") });
-  await expect.poll(() => viewer.count("article > p")).toBe(count);
+  await expect.poll(() => viewer.count("article > .od-block > p")).toBe(count);
   await viewer.scrollTo(60_000);
   /** The paragraph that the pane shows first, as the reader finds it on the screen. */
   const inView = () =>
     viewer.on("#content", (pane) => {
       const { left, top, width } = pane.getBoundingClientRect();
       for (let y = top; y < top + 200; y++) {
-        const found = document.elementFromPoint(left + width / 2, y)?.closest("article > p");
+        const found = document
+          .elementFromPoint(left + width / 2, y)
+          ?.closest("article > .od-block > p");
         if (found) return found.textContent;
       }
       return null;
@@ -193,19 +195,21 @@ test("a long document reloads in place and whole, however often it is saved", as
   save("Second");
   // While the reload is under way, the reader's place stays on the screen; a second save then
   // cuts it short.
-  await expect.poll(() => viewer.count("article > p")).toBeLessThan(count);
+  await expect.poll(() => viewer.count("article > .od-block > p")).toBeLessThan(count);
   expect(await indexInView()).toBe(shown);
   save("Third");
   await expect.poll(inView).toBe(`Third ${shown}`);
-  await expect.poll(() => viewer.count("article > p")).toBe(count);
-  expect(await viewer.text("article > p:last-child")).toBe(`Third ${count - 1}.`);
+  await expect.poll(() => viewer.count("article > .od-block > p")).toBe(count);
+  expect(await viewer.text("article > .od-block:last-child > p:last-child")).toBe(
+    `Third ${count - 1}.`,
+  );
   expect(await viewer.scrollTop()).toBe(60_000);
 });
 
 test.for([
-  ["at its top", ".mermaid-block"],
-  ["a few screens down", ".mermaid-block:nth-of-type(2)"],
-  ["far down", ".mermaid-block:nth-of-type(3)"],
+  ["at its top", 0],
+  ["a few screens down", 1],
+  ["far down", 2],
 ] as const)(
   "a long document saved while it is read %s keeps its diagrams and outline",
   async ([, block], { desktop, open }) => {
@@ -215,7 +219,9 @@ test.for([
     const viewer = await open({ "a.md": text("First") });
     await viewer.waitFor("#first");
     await expect.poll(() => viewer.count("#content .mermaid-block svg")).toBe(3);
-    await viewer.on(block, (element) => element.scrollIntoView({ block: "center" }));
+    await viewer.evaluate((index) => {
+      document.querySelectorAll(".mermaid-block")[index]?.scrollIntoView({ block: "center" });
+    }, block);
     await viewer.frames();
     const place = await viewer.scrollTop();
     // What each frame shows: the document's heading, whether the diagrams in view are drawn, the
@@ -246,7 +252,7 @@ test.for([
     desktop.write({ draft: text("Second") });
     renameSync(desktop.path("draft"), desktop.path("a.md"));
     await viewer.waitFor("#second");
-    await expect.poll(() => viewer.count("#content > article > h2")).toBe(700);
+    await expect.poll(() => viewer.count("#content > article > .od-block > h2")).toBe(700);
     await expect.poll(() => viewer.count("#content .mermaid-block svg")).toBe(3);
     await viewer.frames();
     const seen = await viewer.evaluate(() => [

@@ -233,9 +233,9 @@ test("a paragraph of too many elements to lay out at once goes in whole, a block
 }) => {
   const viewer = await open({ "spans.md": `${"`a ".repeat(200_000)}\n\nAfter.\n` });
   await expect
-    .poll(() => viewer.text("article > p:last-of-type"), { timeout: 60_000 })
+    .poll(() => viewer.text("article > .od-block:last-child > p:last-of-type"), { timeout: 60_000 })
     .toBe("After.");
-  const shape = await viewer.on("article > p", (paragraph) => [
+  const shape = await viewer.on("article > .od-block > p", (paragraph) => [
     paragraph.textContent?.length,
     paragraph.querySelectorAll(":scope > .od-run-block > code").length,
     paragraph.childElementCount,

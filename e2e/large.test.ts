@@ -68,15 +68,20 @@ const codeBlock = (index: number) =>
   `## Block ${index}\n\n${fence("cpp", CODE_LINE.repeat(10_000))}`;
 const HUGE_CODE = `${Array.from({ length: 12 }, (_, index) => codeBlock(index)).join("")}It is always fast.\n`;
 
-test("120,000 lines of code are shown whole and verified whole", async ({ desktop, open }) => {
+test("120,000 lines of code are shown whole, verified whole, and within 1.5 GB", async ({
+  desktop,
+  open,
+}) => {
   // Each block takes 10,006 lines, with 50,000 highlighted tokens. The viewer used to stop taking
-  // them at 800 MB, somewhere in the third block.
+  // them at 800 MB, somewhere in the fourth block.
   const viewer = await open({ "a.md": "[big](big.md)", "big.md": HUGE_CODE });
   await desktop.press("ctrl+shift+v");
   await viewer.click('a[href="big.md"]');
-  await until("the last paragraph", async () =>
-    (await viewer.texts("article p")).includes("It is always fast."),
-  );
+  let most = 0;
+  await until("the last paragraph", async () => {
+    most = Math.max(most, megabytesNow(viewer.desktop));
+    return (await viewer.texts("article p")).includes("It is always fast.");
+  });
   const shown = await viewer.evaluate(() =>
     [...document.querySelectorAll("article h2, article pre")].map((block) =>
       block.matches("h2") ? block.id : block.textContent?.split("\n").filter(Boolean).length,
@@ -86,6 +91,8 @@ test("120,000 lines of code are shown whole and verified whole", async ({ deskto
     Array.from({ length: 12 }, (_, index) => [`block-${index}`, 10_000]).flat(),
   );
   expect(await viewer.count(".od-cut-short")).toBe(0);
+  // Laid out flat, all of it came to some 2 GB; in blocks out of sight, to 1.3 GB.
+  expect(most).toBeLessThan(1536);
   await expect.poll(() => viewer.texts(".verify-row-line")).toContain("L120073");
 });
 
@@ -130,7 +137,7 @@ test("a rendering that would take the viewer past its memory isn't kept for the 
     return (await viewer.keptRenderings()).length === 2;
   });
   expect(await viewer.keptRenderings()).toEqual(["rendering-kept", "rendering-not-kept"]);
-  expect(await viewer.count("article > p")).toBe(20_000);
+  expect(await viewer.count("article > .od-block > p")).toBe(20_000);
   expect(most).toBeLessThan(1024);
   expect(readdirSync(desktop.path(RENDERINGS))).toHaveLength(1);
 });

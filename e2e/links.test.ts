@@ -231,7 +231,7 @@ test("in split view a click acts on its own pane, active or not", async ({ open 
   await viewer.evaluate(() => {
     for (const article of document.querySelectorAll("article")) article.dataset.kept = "";
   });
-  await viewer.click("#content article > p:nth-of-type(3)");
+  await viewer.click("#content article > .od-block > p:nth-of-type(3)");
   await viewer.waitFor("#content[data-active=true]");
   await viewer.frames();
   // Only the marks follow the active pane; neither document is built again.

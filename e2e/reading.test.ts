@@ -369,11 +369,11 @@ test("focus mode keeps the block at the reading line bright, and stays on", asyn
   await viewer.scrollTo(3000);
   await expect.poll(distanceFromLine).toBeLessThan(25);
   await expect.poll(() => viewer.style("article [data-active]", "color")).toBe("rgb(31, 35, 40)");
-  expect(await viewer.style("article > p", "color")).not.toBe("rgb(31, 35, 40)");
+  expect(await viewer.style("article > .od-block > p", "color")).not.toBe("rgb(31, 35, 40)");
   // A diagram's labels are no blocks of text.
   expect(await label()).toBe(labelColour);
   await desktop.press("ctrl+a");
-  await expect.poll(() => viewer.style("article > p", "color")).toBe("rgb(31, 35, 40)");
+  await expect.poll(() => viewer.style("article > .od-block > p", "color")).toBe("rgb(31, 35, 40)");
 
   viewer = await viewer.restart();
   await expect.poll(distanceFromLine).toBeLessThan(25);
@@ -417,7 +417,7 @@ test("line numbers stand beside the blocks and stay on after a restart", async (
   let viewer = await open({ "a.md": "# Title\n\nIntro\n\n> A quote\n" });
   const numbers = () =>
     viewer.evaluate(() =>
-      Array.from(document.querySelectorAll("article > *"), (block) =>
+      Array.from(document.querySelectorAll("article > .od-block > *"), (block) =>
         getComputedStyle(block, "::before").content.replaceAll('"', ""),
       ),
     );
@@ -438,7 +438,7 @@ test("a long document with line numbers on is left without holding the window", 
   await viewer.show(desktop.path("long.md"));
   const lastNumber = () =>
     viewer.evaluate(() => {
-      const last = document.querySelector("article > p:last-of-type");
+      const last = document.querySelector("article > .od-block:last-child > p:last-of-type");
       return last && getComputedStyle(last, "::before").content;
     });
   await expect.poll(lastNumber, { timeout: 60_000 }).toBe('"39999"');
@@ -476,7 +476,7 @@ test("a heading folds while its document is still going in", async ({ desktop, o
   // A section of the same name folded in the document before is none of this one's.
   const viewer = await open({ "a.md": "# Items\n\nBody\n" });
   await viewer.click("#items button");
-  await expect.poll(() => viewer.isShown("article > p")).toBe(false);
+  await expect.poll(() => viewer.isShown("article > .od-block > p")).toBe(false);
   desktop.write({ "long.md": `# Items\n\n${items.join("")}\n# End\n\nLast.\n` });
   await viewer.evaluate((path) => {
     const detail = { kind: "file", path };
@@ -486,8 +486,10 @@ test("a heading folds while its document is still going in", async ({ desktop, o
   expect(await viewer.count("#end")).toBe(0);
   await viewer.click("#items button");
   await viewer.waitFor("#end");
-  await expect.poll(() => viewer.isShown("article > ul"), { timeout: 60_000 }).toBe(false);
-  expect(await viewer.texts("article > *")).toEqual(["Items#", "End#", "Last."]);
+  await expect
+    .poll(() => viewer.isShown("article > .od-block > ul"), { timeout: 60_000 })
+    .toBe(false);
+  expect(await viewer.texts("article > .od-block > *")).toEqual(["Items#", "End#", "Last."]);
 });
 
 test("malformed settings do no harm", async ({ desktop, open }) => {
@@ -676,4 +678,33 @@ test("a pane shows no other document under the name of one still going in", asyn
   const seen = await viewer.evaluate(() => [...(window as unknown as { seen: Set<string> }).seen]);
   expect(seen).toContain("long.md: other");
   expect(seen).not.toContain("long.md: Short");
+});
+
+test("the block at the top of the pane stays there through text size, line numbers and focus mode", async ({
+  desktop,
+  open,
+}) => {
+  const viewer = await open({ "a.md": sections(600) });
+  await viewer.waitFor("#section-590");
+  await viewer.on("#section-590", (heading) => heading.scrollIntoView({ block: "start" }));
+  await viewer.frames();
+  const offset = () =>
+    viewer.evaluate(() => {
+      const pane = document.querySelector("#content") as HTMLElement;
+      const heading = document.querySelector("#section-590") as HTMLElement;
+      return Math.round(heading.getBoundingClientRect().top - pane.getBoundingClientRect().top);
+    });
+  const before = await offset();
+  // Each change moves the heading by thousands of pixels in a pane that keeps its offset.
+  for (const [on, off] of [
+    ["ctrl+equal", "ctrl+0"],
+    ["ctrl+shift+l", "ctrl+shift+l"],
+    ["ctrl+d", "ctrl+d"],
+  ] as const) {
+    for (const keys of [on, off]) {
+      await desktop.press(keys);
+      await viewer.frames();
+      expect(Math.abs((await offset()) - before), keys).toBeLessThanOrEqual(1);
+    }
+  }
 });

@@ -90,10 +90,16 @@ export const RENDERED: [string, string, string][] = [
   ],
 ];
 
-/** A digest of the article, with what differs from one run to the next taken out. */
+/**
+ * A digest of the article, with what differs from one run to the next taken out, and the blocks
+ * that lay it out out of sight, with the heights that they have there, left out too.
+ */
 export async function articleDigest(viewer: Viewer): Promise<string> {
   return await viewer.on("#content article", async (article) => {
     const copy = article.cloneNode(true) as HTMLElement;
+    for (const block of copy.querySelectorAll(":scope > .od-block"))
+      block.replaceWith(...block.childNodes);
+    for (const slice of copy.querySelectorAll(".code-slice")) slice.removeAttribute("style");
     for (const block of copy.querySelectorAll<HTMLElement>(".mermaid-block")) {
       const source = block.dataset.source ?? "";
       block.replaceWith(
@@ -167,7 +173,9 @@ test("what follows code or a table wider than the page stands as far below it as
   await viewer.frames();
   const boxes = await viewer.evaluate(() =>
     Array.from(
-      document.querySelectorAll("article > .code-block-wrap > pre, article > .od-table-frame"),
+      document.querySelectorAll(
+        "article > .od-block > .code-block-wrap > pre, article > .od-block > .od-table-frame",
+      ),
       (box) => {
         const next = (box.closest(".code-block-wrap") ?? box).nextElementSibling as Element;
         const distance = next.getBoundingClientRect().top - box.getBoundingClientRect().bottom;
@@ -181,7 +189,7 @@ test("what follows code or a table wider than the page stands as far below it as
   expect(wideTable?.distance).toBe(narrowTable?.distance);
   // A quote ends as far below a table as below a paragraph.
   const ends = await viewer.evaluate(() =>
-    Array.from(document.querySelectorAll("article > blockquote"), (quote) => {
+    Array.from(document.querySelectorAll("article > .od-block > blockquote"), (quote) => {
       const last = quote.lastElementChild?.querySelector("table") ?? quote.lastElementChild;
       return quote.getBoundingClientRect().bottom - (last?.getBoundingClientRect().bottom ?? 0);
     }),

@@ -30,7 +30,7 @@ function startedStored(viewer: Viewer): Promise<boolean> {
 function topBlock(viewer: Viewer) {
   return viewer.on("#content", (pane) => {
     const top = pane.getBoundingClientRect().top;
-    const blocks = [...pane.querySelectorAll("article > *")];
+    const blocks = [...pane.querySelectorAll("article > :not(.od-block), article > .od-block > *")];
     const block = blocks.find((child) => child.getBoundingClientRect().bottom > top);
     return { text: block?.textContent, offset: (block?.getBoundingClientRect().top ?? 0) - top };
   });
@@ -49,8 +49,13 @@ test("a restart shows the document as it was left, at the very same place", asyn
   await second.frames();
   expect(await second.scrollTop()).toBe(9876);
   expect(await topBlock(second)).toEqual(left);
-  // The same text under the same settings renders as the host has it, which isn't sent again.
-  await expect.poll(() => second.keptRenderings()).toEqual(["rendering-unchanged"]);
+  // The same text under the same settings renders as the host has it: only the heights of the
+  // blocks now laid out at the reader's place, which were guesses at the first start, are new.
+  await expect.poll(() => second.keptRenderings()).toEqual(["rendering-relaid"]);
+  const third = await second.restart("a.md");
+  await third.waitFor("article");
+  expect(await topBlock(third)).toEqual(left);
+  await expect.poll(() => third.keptRenderings()).toEqual(["rendering-unchanged"]);
 });
 
 /** Notes the text of the block at the middle of the pane on every frame, from now on. */
@@ -61,12 +66,17 @@ function watchMiddle(viewer: Viewer): Promise<void> {
     const look = () => {
       const pane = document.querySelector("#content") as HTMLElement;
       const { top, bottom } = pane.getBoundingClientRect();
-      const blocks = [...pane.querySelectorAll("article > *")].map((block) => ({
+      const blocks = [
+        ...pane.querySelectorAll("article > :not(.od-block), article > .od-block > *"),
+      ].map((block) => ({
         block,
         box: block.getBoundingClientRect(),
       }));
       const middle = blocks.find(({ box }) => box.bottom > (top + bottom) / 2 && box.top < bottom);
-      seen.add(middle?.block.textContent ?? "");
+      // The stored rendering has none of the buttons that the reading aids add.
+      const lined =
+        middle?.block.closest("[data-line]") ?? middle?.block.querySelector("[data-line]");
+      seen.add(lined?.getAttribute("data-line") ?? middle?.block.textContent ?? "");
       requestAnimationFrame(look);
     };
     look();

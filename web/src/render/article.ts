@@ -139,6 +139,8 @@ export interface BuildOptions {
   };
   /** Given, the render verifies the document too, and gives this what it found. */
   takeFindings?: FindingsTaker;
+  /** The heights of the article's children when the document was last shown. */
+  heights?: readonly number[];
 }
 
 /**
@@ -148,7 +150,7 @@ export interface BuildOptions {
 export async function buildArticle(
   { content, root, path }: OpenedDocument,
   isCurrent: () => boolean = () => true,
-  { rerender, takeFindings }: BuildOptions = {},
+  { rerender, takeFindings, heights }: BuildOptions = {},
 ): Promise<BuiltArticle | null> {
   const { data, error, body } = splitFrontMatter(content);
   const verify = takeFindings && { root: root || null };
@@ -177,7 +179,7 @@ export async function buildArticle(
   const pieces = new Pieces(job);
   const card = buildFrontMatterCard({ data, error, path, visible: isMetadataShown() });
   const article = el("article", { class: "markdown-body" }, card);
-  const assembler = new Assembler(article);
+  const assembler = new Assembler(article, heights);
   // Text held back goes in once the article is shown, where each slice is laid out on its own.
   const enough = () =>
     assembler.isHolding ||

@@ -1,6 +1,7 @@
 // Sanitises the renderer's pieces one at a time and puts them where the whole would have put them.
 
 import { el } from "../base/dom";
+import { Blocks, sizeCodeSlices } from "./blocks";
 import { HeldRuns } from "./held-runs";
 import { breakLongWords } from "./long-words";
 import type { Piece } from "./markdown/pieces";
@@ -68,9 +69,12 @@ function moveChildren(from: ParentNode, to: ParentNode): void {
 export class Assembler {
   readonly #slots: Slot[];
   readonly #held = new HeldRuns();
+  readonly #blocks: Blocks;
   #elements = 0;
 
-  constructor(root: ParentNode) {
+  /** `heights` are those of the root's children when the document was last shown. */
+  constructor(root: ParentNode, heights?: readonly number[]) {
+    this.#blocks = new Blocks(root, heights);
     this.#slots = [{ element: root, open: "", close: "", depth: 0 }];
   }
 
@@ -104,7 +108,7 @@ export class Assembler {
       const { element, waiting } = this.#slots.length > 1 ? (this.#slots.pop() as Slot) : slot;
       if (waiting && element instanceof Element)
         this.#held.holdInBlocks(element, waiting.line ?? 0);
-      if (waiting) moveChildren(waiting.made, waiting.into);
+      if (waiting) this.#put(waiting.made, waiting.into);
       return;
     }
     const html = piece.kind === "content" ? piece.html : piece.open + piece.close;
@@ -120,11 +124,22 @@ export class Assembler {
         container.waiting = { made, into: slot.element, line: null };
         return;
       }
+      if (this.#slots.length === 2) {
+        this.#blocks.addContainer(made);
+        return;
+      }
     } else {
+      sizeCodeSlices(made);
       if (slot.waiting) slot.waiting.line ??= piece.line;
       this.#held.holdFrom(made, slot.element, piece.line);
     }
-    moveChildren(made, slot.element);
+    this.#put(made, slot.element);
+  }
+
+  /** What goes straight into the article goes into its blocks. */
+  #put(made: ParentNode, into: ParentNode): void {
+    if (into === this.#slots[0]?.element) this.#blocks.add(made);
+    else moveChildren(made, into);
   }
 
   /** A container's children go into the last element of the last that its own tags make. */

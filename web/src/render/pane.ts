@@ -11,6 +11,7 @@ import { installLinkHandler } from "./link-clicks";
 import type { FindingsTaker } from "./markdown/worker-job";
 import { openingOf } from "./opening";
 import { buildOutline, showOutline } from "./outline";
+import { PlaceKeeper } from "./place-keeper";
 import { emptyView, errorView } from "./placeholders";
 import { ScrollKeeper, type ScrollTarget } from "./scroll-keeper";
 import {
@@ -18,6 +19,7 @@ import {
   keepRendering,
   snapshotOf,
   storedArticleIn,
+  storedHeights,
 } from "./stored-rendering";
 
 /** Dispatched on a pane's container at the end of every render, whatever it showed. */
@@ -27,6 +29,7 @@ interface PaneRenderRecord {
   readonly container: HTMLElement;
   readonly renders: Latest;
   readonly scroll: ScrollKeeper;
+  readonly place: PlaceKeeper;
   /** The path of the document whose render last put something into the container. */
   lastRenderedPath: string | null;
   /** The path of the document for which the scroll keeper was last aimed. */
@@ -41,10 +44,12 @@ const records = new WeakMap<HTMLElement, PaneRenderRecord>();
 function recordOf(container: HTMLElement): PaneRenderRecord {
   let record = records.get(container);
   if (!record) {
+    const scroll = new ScrollKeeper(container);
     record = {
       container,
       renders: new Latest(),
-      scroll: new ScrollKeeper(container),
+      scroll,
+      place: new PlaceKeeper(container, () => scroll.target !== null),
       lastRenderedPath: null,
       aimedPath: null,
       pendingAnchor: null,
@@ -84,6 +89,7 @@ function show(record: PaneRenderRecord, view: HTMLElement, outline?: HTMLElement
     while (container.firstChild !== view) container.firstChild?.remove();
     while (view.nextSibling) view.nextSibling.remove();
   } else container.replaceChildren(view);
+  record.place.follow(view);
   record.lastRenderedPath = record.aimedPath;
   if (paneNameOf(record.container) === "primary" && outline !== undefined) showOutline(outline);
 }
@@ -178,7 +184,7 @@ function showOnReaching(
 }
 
 /** A long document rendered again shows once it reaches this far below the blocks in view. */
-const BLOCKS_BEYOND_VIEW = 100;
+const BLOCKS_BEYOND_VIEW = 2;
 
 /**
  * How many of the blocks of the pane's article reach down to a screen below what it shows. Those
@@ -195,6 +201,10 @@ function blocksInView(container: HTMLElement): number {
   }
   return low + BLOCKS_BEYOND_VIEW;
 }
+
+/** The heights of the article's children, laid out or not. */
+const heightsOf = (article: HTMLElement) =>
+  Array.from(article.children, (child) => child.getBoundingClientRect().height);
 
 /** Taking about this many elements out of the page takes a few milliseconds. */
 const TAKEN_OUT_AT_ONCE = 2000;
@@ -260,8 +270,9 @@ async function renderDocument(
   const takeFindings = taker
     ? (found: VerifyFinding[] | null) => taker(isCurrent() ? found : null)
     : undefined;
-  const building = buildArticle(document, isCurrent, { rerender, takeFindings });
   const old = articleIn(record.container);
+  const heights = isReload && old ? heightsOf(old) : storedHeights(document.path);
+  const building = buildArticle(document, isCurrent, { rerender, takeFindings, heights });
   if (rerender && old) void takeOutBeyond(old, rerender.blocksInView, building);
   const built = await building.catch((failure: unknown) => {
     takeFindings?.(null);

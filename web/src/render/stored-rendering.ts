@@ -10,7 +10,9 @@ declare global {
   /** The settings that change how a document looks, as one text; defined by the page itself. */
   var currentLook: (() => string) | undefined;
   /** Set by the page's first script when the host's rendering is on show. */
-  var storedRendering: { path: string; article: HTMLElement; digest: string } | undefined;
+  var storedRendering:
+    | { path: string; article: HTMLElement; digest: string; heights?: number[] }
+    | undefined;
 }
 
 /**
@@ -25,6 +27,12 @@ export function storedArticleIn(container: HTMLElement, path?: string): HTMLElem
   const stored = globalThis.storedRendering;
   if (stored?.article.parentElement !== container) return null;
   return path === undefined || stored.path === path ? stored.article : null;
+}
+
+/** The heights that the blocks of the stored rendering of `path` had, each in its place. */
+export function storedHeights(path: string): number[] | undefined {
+  const stored = globalThis.storedRendering;
+  return stored?.path === path ? stored.heights : undefined;
 }
 
 export function forgetStoredRendering(): void {
@@ -75,13 +83,23 @@ export interface Snapshot {
  */
 const LONGEST_KEPT = 8 * 1024 * 1024;
 
+/** A block's heights come of a layout, and differ from one showing to the next: they aren't kept. */
+function withoutStyle(block: Element): string {
+  if (!block.hasAttribute("style")) return block.outerHTML;
+  const shell = block.cloneNode(false) as Element;
+  shell.removeAttribute("style");
+  const html = shell.outerHTML;
+  const end = html.lastIndexOf("</");
+  return html.slice(0, end) + block.innerHTML + html.slice(end);
+}
+
 /** None for piped text, which can't be opened again, and none for a rendering too long to keep. */
 export function snapshotOf(document: OpenedDocument, article: HTMLElement): Snapshot | null {
   if (isStdinDocument(document) || !globalThis.currentLook) return null;
   const blocks: string[] = [];
   let length = document.content.length;
   for (const block of article.children) {
-    const html = block.outerHTML;
+    const html = withoutStyle(block);
     length += html.length;
     if (length > LONGEST_KEPT) return null;
     blocks.push(html);
@@ -110,10 +128,13 @@ export async function keepRendering({ document, article, blocks, look }: Snapsho
   };
   const html = JSON.stringify(blocks);
   const measured = JSON.stringify(layout);
-  const digest = digestOf([document.content, html, look, measured]);
-  const isKept = shownDigest?.path === document.path && shownDigest.digest === digest;
+  // Blocks that the reader has seen since have their own heights now, in place of guesses: the
+  // same blocks are kept again for their layout alone.
+  const blocksDigest = digestOf([document.content, html, look]);
+  const digest = blocksDigest + digestOf([measured]);
+  const shown = shownDigest?.path === document.path ? shownDigest.digest : "";
   shownDigest = null;
-  if (isKept) {
+  if (shown === digest) {
     performance.mark("rendering-unchanged");
     return;
   }
@@ -123,7 +144,7 @@ export async function keepRendering({ document, article, blocks, look }: Snapsho
     performance.mark("rendering-not-kept");
     return;
   }
-  performance.mark("rendering-kept");
+  performance.mark(shown.startsWith(blocksDigest) ? "rendering-relaid" : "rendering-kept");
   await storeRendering(document.path, document.content, html, look, measured, digest).catch(
     () => {},
   );

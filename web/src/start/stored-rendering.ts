@@ -31,6 +31,8 @@ interface Measured {
   height: number;
   theme: string;
   style: string;
+  /** Each block's top and bottom, and its margins. */
+  boxes: number[][];
 }
 
 function currentLook(): string {
@@ -68,7 +70,9 @@ function showStoredRendering(data: HTMLElement): void {
   pane.prepend(article);
   document.documentElement.dataset.theme = measured.theme;
   document.documentElement.style.cssText = measured.style;
-  globalThis.storedRendering = { path, article, digest };
+  // The page's own rendering gives its blocks these heights until it has laid them out.
+  const heights = measured.boxes.map(([top = 0, bottom = 0]) => bottom - top);
+  globalThis.storedRendering = { path, article, digest, heights };
   performance.mark("stored-rendering");
   holdScroll(article, scroll);
 }

@@ -3,6 +3,7 @@ import { readRecord, writeRecordMember } from "../../base/settings";
 import { getPaneDocument, PANE_NAMES, type PaneName } from "../../host/store";
 import { findAnchor, REVEAL_EVENT } from "../../render/anchors";
 import { HEADINGS, isFoldable } from "../../render/assemble";
+import { topBlocks } from "../../render/blocks";
 import { headingLevel } from "../../render/markdown/tokens";
 import { onRendered, paneArticle, paneContainer, paneHolding } from "../panes";
 
@@ -27,7 +28,7 @@ let findModeActive = false;
 function ancestorsOfChildren(article: Element | null): Map<Element, string[]> {
   const ancestors = new Map<Element, string[]>();
   let open: Element[] = [];
-  for (const child of article?.children ?? []) {
+  for (const child of topBlocks(article)) {
     if (child.matches(HEADINGS)) {
       open = open.filter(({ tagName }) => headingLevel(tagName) < headingLevel(child.tagName));
     }
@@ -85,7 +86,7 @@ function toggleClickedHeading(name: PaneName, event: MouseEvent): void {
 /** Unfolds the sections around an element until the next render. True when any was folded. */
 export function unfoldTo(target: Element): boolean {
   const name = paneHolding(target);
-  const block = target.closest(".markdown-body > *");
+  const block = target.closest(".markdown-body > .od-block > *, .markdown-body > *");
   if (!name || !block) return false;
   const { elementAncestors, collapsedSlugs } = states[name];
   const unfolded = elementAncestors.get(block)?.filter((id) => collapsedSlugs.delete(id)) ?? [];
