@@ -169,9 +169,14 @@ test("the reading aids leave the article as the renderer made it", async ({ desk
     desktop.write({ [`${index}.md`]: markdown });
     await viewer.show(desktop.path(`${index}.md`));
     await expect.poll(() => viewer.text("#find-count")).toBe("1 of 1");
-    expect(await viewer.on("#content article", (article) => article.innerHTML), markdown).toBe(
-      html,
-    );
+    // The blocks that the article's children are laid out in are the pane's, not the aids'.
+    const shown = await viewer.on("#content article", (article) => {
+      const copy = article.cloneNode(true) as HTMLElement;
+      for (const block of copy.querySelectorAll(":scope > .od-block"))
+        block.replaceWith(...block.childNodes);
+      return copy.innerHTML;
+    });
+    expect(shown, markdown).toBe(html);
   }
 });
 

@@ -1,4 +1,4 @@
-import { painted } from "../base/dom";
+import { nextFrame, painted } from "../base/dom";
 import { Latest } from "../base/latest";
 import { delay } from "../base/timer";
 import type { PaneState } from "../host/store";
@@ -360,6 +360,15 @@ export function isRendering(container: HTMLElement): boolean {
   return recordOf(container).isRendering;
 }
 
+/**
+ * Resolves once the container's document is all in and its last blocks, which lie out of sight,
+ * have a place in the layout that can be scrolled to: they get one at the next frame.
+ */
+export async function whenWhole(container: HTMLElement): Promise<void> {
+  await whenRendered(container);
+  await nextFrame();
+}
+
 /** Resolves when the container has no render under way. */
 export async function whenRendered(container: HTMLElement): Promise<void> {
   const record = recordOf(container);
@@ -381,5 +390,7 @@ export function scrollOffsetOf(container: HTMLElement): number {
 
 /** To be called before scrolling a pane that may have just been rendered. */
 export function releaseScroll(container: HTMLElement): void {
-  recordOf(container).scroll.aim(null);
+  const record = recordOf(container);
+  record.scroll.aim(null);
+  record.place.release();
 }

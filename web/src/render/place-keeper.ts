@@ -65,6 +65,11 @@ export class PlaceKeeper {
     this.#added.observe(article, { childList: true });
   }
 
+  /** For a scroll of the page's own, such as to a match, which makes a new place. */
+  release(): void {
+    this.#place = null;
+  }
+
   #sizes(): string {
     const { clientWidth, clientHeight } = this.#container;
     return `${this.#article?.offsetHeight} ${clientWidth} ${clientHeight}`;

@@ -89,7 +89,9 @@ function markMatchesInWhole(): void {
   );
   setHighlight("find-match", matches);
   markCurrent(true);
-  if (isAwaitingWhole) scrollToCurrent();
+  // What came last lies in blocks out of sight, which have no place to scroll to until the next
+  // frame has laid them out.
+  if (isAwaitingWhole) requestAnimationFrame(scrollToCurrent);
   isAwaitingWhole = false;
 }
 

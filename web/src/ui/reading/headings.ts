@@ -2,7 +2,7 @@ import { closest } from "../../base/dom";
 import { getPaneDocument } from "../../host/store";
 import { scrollToTop, setLocationHash } from "../../render/anchors";
 import { showErrorNotice, showNotice } from "../../render/notice";
-import { isRendering, whenRendered } from "../../render/pane";
+import { isRendering, whenWhole } from "../../render/pane";
 import { paneArticle, paneContainer } from "../panes";
 
 /** How far below the pane's top a heading rests after it was scrolled to; see markdown.css. */
@@ -56,7 +56,7 @@ export async function nextHeading(): Promise<void> {
   };
   const pane = paneContainer("primary");
   // Past the last heading in so far, the next one is on its way.
-  if (!next() && isRendering(pane)) await whenRendered(pane);
+  if (!next() && isRendering(pane)) await whenWhole(pane);
   if (turn === presses) goTo(next());
 }
 

@@ -2,7 +2,7 @@ import { closest, flushStyles, isTextField, region } from "../../base/dom";
 import { readFlag, writeFlag } from "../../base/settings";
 import { Timer } from "../../base/timer";
 import { findAnchor, jumpToAnchor } from "../../render/anchors";
-import { isRendering, RENDERED_EVENT, whenRendered } from "../../render/pane";
+import { isRendering, RENDERED_EVENT, whenWhole } from "../../render/pane";
 import { onKeysWhile } from "../input";
 import { paneContainer } from "../panes";
 
@@ -56,7 +56,7 @@ async function followClickedEntry(event: MouseEvent): Promise<void> {
   const turn = ++followed;
   // Reading goes on from there, so that is where the scrolling keys belong.
   pane.focus({ preventScroll: true });
-  if (!findAnchor(pane, anchor) && isRendering(pane)) await whenRendered(pane);
+  if (!findAnchor(pane, anchor) && isRendering(pane)) await whenWhole(pane);
   if (turn === followed) jumpToAnchor(pane, anchor);
 }
 
