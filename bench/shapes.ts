@@ -97,7 +97,7 @@ export const SHAPES: Shape[] = [
     keys: {
       press: "ctrl+f",
       off: "Escape",
-      shownWhen: ":has(.markdown-body > .od-block > ol:not(.od-section-hidden))",
+      shownWhen: ":has(.markdown-body ol:not(.od-section-hidden))",
     },
   },
   {
