@@ -83,11 +83,15 @@ export interface Snapshot {
  */
 const LONGEST_KEPT = 8 * 1024 * 1024;
 
-/** A block's heights come of a layout, and differ from one showing to the next: they aren't kept. */
-function withoutStyle(block: Element): string {
-  if (!block.hasAttribute("style")) return block.outerHTML;
-  const shell = block.cloneNode(false) as Element;
-  shell.removeAttribute("style");
+/**
+ * A block's height from its last showing differs from one showing to the next, and isn't kept in
+ * its HTML; the guess from its lines, which stands for it out of sight, is.
+ */
+function withoutHeight(block: Element): string {
+  if (!(block instanceof HTMLElement) || !block.style.containIntrinsicBlockSize)
+    return block.outerHTML;
+  const shell = block.cloneNode(false) as HTMLElement;
+  shell.style.removeProperty("contain-intrinsic-block-size");
   const html = shell.outerHTML;
   const end = html.lastIndexOf("</");
   return html.slice(0, end) + block.innerHTML + html.slice(end);
@@ -99,7 +103,7 @@ export function snapshotOf(document: OpenedDocument, article: HTMLElement): Snap
   const blocks: string[] = [];
   let length = document.content.length;
   for (const block of article.children) {
-    const html = withoutStyle(block);
+    const html = withoutHeight(block);
     length += html.length;
     if (length > LONGEST_KEPT) return null;
     blocks.push(html);
