@@ -1,4 +1,5 @@
 import { closest } from "../../base/dom";
+import { Latest } from "../../base/latest";
 import { getPaneDocument } from "../../host/store";
 import { scrollToTop, setLocationHash } from "../../render/anchors";
 import { showErrorNotice, showNotice } from "../../render/notice";
@@ -42,11 +43,11 @@ function stuckAt(headings: Element[]): number {
   return hasMoved || distanceFromRest(heading) <= TOLERANCE ? -1 : headings.indexOf(heading);
 }
 
-/** Counts the presses, so that only the last one waits for a heading still to come. */
-let presses = 0;
+/** Only the key pressed last waits for a heading still to come. */
+const presses = new Latest();
 
 export async function nextHeading(): Promise<void> {
-  const turn = ++presses;
+  const isLatest = presses.begin();
   const next = () => {
     const headings = visibleHeadings();
     const stuck = stuckAt(headings);
@@ -57,11 +58,11 @@ export async function nextHeading(): Promise<void> {
   const pane = paneContainer("primary");
   // Past the last heading in so far, the next one is on its way.
   if (!next() && isRendering(pane)) await whenWhole(pane);
-  if (turn === presses) goTo(next());
+  if (isLatest()) goTo(next());
 }
 
 export function previousHeading(): void {
-  presses++;
+  presses.cancel();
   const headings = visibleHeadings();
   const stuck = stuckAt(headings);
   if (stuck >= 0) goTo(headings[stuck - 1]);

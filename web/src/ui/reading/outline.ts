@@ -1,4 +1,5 @@
 import { closest, flushStyles, isTextField, region } from "../../base/dom";
+import { Latest } from "../../base/latest";
 import { readFlag, writeFlag } from "../../base/settings";
 import { Timer } from "../../base/timer";
 import { findAnchor, jumpToAnchor } from "../../render/anchors";
@@ -43,8 +44,8 @@ function toggleOnAltO(event: KeyboardEvent): void {
   toggleOutline();
 }
 
-/** Counts the entries followed, so that only the last one waits for its heading. */
-let followed = 0;
+/** Only the entry followed last waits for its heading. */
+const follows = new Latest();
 
 /** The outline lists every heading from the start; one still to come is gone to once it is in. */
 async function followClickedEntry(event: MouseEvent): Promise<void> {
@@ -53,11 +54,11 @@ async function followClickedEntry(event: MouseEvent): Promise<void> {
   event.preventDefault();
   const pane = paneContainer("primary");
   const anchor = link.hash.slice(1);
-  const turn = ++followed;
+  const isLatest = follows.begin();
   // Reading goes on from there, so that is where the scrolling keys belong.
   pane.focus({ preventScroll: true });
   if (!findAnchor(pane, anchor) && isRendering(pane)) await whenWhole(pane);
-  if (turn === followed) jumpToAnchor(pane, anchor);
+  if (isLatest()) jumpToAnchor(pane, anchor);
 }
 
 export function initOutline(): void {
