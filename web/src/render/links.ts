@@ -38,23 +38,20 @@ export async function resolveTarget(target: string, root: string): Promise<strin
 /** A query or a fragment that ends in ".md" makes a link internal, but never the file it opens. */
 const isMarkdownFile = (path: string) => /\.(?:md|markdown)$/i.test(path);
 
-/** The Markdown document that an internal link names, provided that it lies inside `root`. */
-export async function resolveDocumentTarget(target: string, root: string): Promise<string | null> {
-  const path = await resolveTarget(target, root);
-  return path && isMarkdownFile(path) ? path : null;
-}
+export type LinkRefusal = "outside" | "missing" | "not-markdown";
 
-/** Why a target that `resolveDocumentTarget` gave no document for has none. */
-export async function refusalOf(
+/** The Markdown document that an internal link names inside `root`, or why there is none. */
+export async function resolveDocumentTarget(
   target: string,
   root: string,
-): Promise<"outside" | "missing" | "not-markdown"> {
-  if (await resolveTarget(target, root)) return "not-markdown";
+): Promise<{ path: string } | { refusal: LinkRefusal }> {
+  const path = await resolveTarget(target, root);
+  if (path) return isMarkdownFile(path) ? { path } : { refusal: "not-markdown" };
   const plain = plainTarget(target);
   const isOutside =
     (await liesOutside(target, root)) ||
     (plain !== "" && plain !== target && (await liesOutside(plain, root)));
-  return isOutside ? "outside" : "missing";
+  return { refusal: isOutside ? "outside" : "missing" };
 }
 
 /** What the reader is told of a link to a file that lies outside the document's folder. */

@@ -13,7 +13,6 @@ import { type DocumentChangedPayload, isStdinDocument } from "../host/types";
 import {
   notMarkdownNotice,
   outsideNotice,
-  refusalOf,
   resolveDocumentTarget,
   splitAnchor,
 } from "../render/links";
@@ -79,9 +78,9 @@ export async function navigateInternalLink(href: string, name: PaneName): Promis
   if (!document) return;
   if (isStdinDocument(document)) return showNotice("Internal links unavailable for piped input.");
   const { target, anchor } = splitAnchor(href);
-  const path = await resolveDocumentTarget(target, document.root);
-  if (path) {
-    await navigate(path, { anchor }, name);
+  const resolved = await resolveDocumentTarget(target, document.root);
+  if ("path" in resolved) {
+    await navigate(resolved.path, { anchor }, name);
     return;
   }
   const notices = {
@@ -89,5 +88,5 @@ export async function navigateInternalLink(href: string, name: PaneName): Promis
     "not-markdown": notMarkdownNotice(target),
     missing: "File not found.",
   };
-  showNotice(notices[await refusalOf(target, document.root)]);
+  showNotice(notices[resolved.refusal]);
 }

@@ -11,7 +11,6 @@ import {
   NOT_MARKDOWN_STATE,
   OUTSIDE_STATE,
   plainTarget,
-  refusalOf,
   resolveDocumentTarget,
   splitAnchor,
 } from "../../../render/links";
@@ -70,20 +69,19 @@ async function documentBody({ path, content }: TextFileContent): Promise<HTMLEle
 
 /** Never rejects: a file that can't be had gets a card that says so. */
 export async function linkPreview(href: string, root: string): Promise<HTMLElement> {
-  const path = await resolveDocumentTarget(splitAnchor(href).target, root);
-  const missingKey = path ? `missing:${path}` : `missing-href:${href}`;
+  const resolved = await resolveDocumentTarget(splitAnchor(href).target, root);
+  const missingKey = "path" in resolved ? `missing:${resolved.path}` : `missing-href:${href}`;
   const known = cache.get(missingKey);
   if (known) return known;
-  if (!path) {
-    const { target } = splitAnchor(href);
+  if ("refusal" in resolved) {
     const states = {
       outside: OUTSIDE_STATE,
       "not-markdown": NOT_MARKDOWN_STATE,
       missing: undefined,
     };
-    const body = missingBody(plainTarget(href), states[await refusalOf(target, root)]);
-    return remember(missingKey, body);
+    return remember(missingKey, missingBody(plainTarget(href), states[resolved.refusal]));
   }
+  const { path } = resolved;
   try {
     const file = await readTextFile(path, PREVIEWED_BYTES);
     const key = `${path}:${file.lastModified}`;
