@@ -15,6 +15,22 @@ namespace {
 
 const shell::FileFilter markdown_filter{"Markdown", {"md", "markdown"}};
 
+/// An existing file that a link names, and the folder that it was named from, both canonical.
+struct LinkedFile {
+    Path folder;
+    Path path;
+};
+
+std::optional<LinkedFile> linked_file(const std::string& rel, const std::string& root) {
+    auto folder = os::canonicalize_path(os::text_path(root));
+    if (!folder)
+        return std::nullopt;
+    auto path = os::canonicalize_path(*folder / os::text_path(rel));
+    if (!path)
+        return std::nullopt;
+    return LinkedFile{std::move(*folder), std::move(*path)};
+}
+
 constexpr std::uint64_t mebibyte = 1024ULL * 1024;
 
 /// The largest document that the page is given, as large as the launcher's piped text. Receiving
@@ -163,21 +179,15 @@ DocumentResult<OpenedDocument> open_stdin_document(const std::string& path) {
 }
 
 std::optional<std::string> resolve_asset(const std::string& rel, const std::string& root) {
-    const auto folder = os::canonicalize_path(os::text_path(root));
-    if (!folder)
+    const auto found = linked_file(rel, root);
+    if (!found || !os::is_inside(found->path, found->folder))
         return std::nullopt;
-    const auto path = os::canonicalize_path(*folder / os::text_path(rel));
-    if (!path || !os::is_inside(*path, *folder))
-        return std::nullopt;
-    return os::path_text(*path);
+    return os::path_text(found->path);
 }
 
 bool lies_outside(const std::string& rel, const std::string& root) {
-    const auto folder = os::canonicalize_path(os::text_path(root));
-    if (!folder)
-        return false;
-    const auto path = os::canonicalize_path(*folder / os::text_path(rel));
-    return path && !os::is_inside(*path, *folder);
+    const auto found = linked_file(rel, root);
+    return found && !os::is_inside(found->path, found->folder);
 }
 
 DocumentResult<std::vector<std::string>> list_folder_markdown_files(const std::string& root) {
