@@ -3,6 +3,7 @@
 #include <charconv>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,6 +49,11 @@ std::uint64_t proportional_set_size(int pid) {
 } // namespace
 
 void give_back_free_memory() {
+    // Tasks end side by side, and a trim walks every arena of the C library's allocator: two at
+    // once gain nothing. Under the address sanitiser, which keeps that allocator unused, two first
+    // trims at once crashed in it.
+    static std::mutex trimming;
+    const std::scoped_lock lock(trimming);
     ::malloc_trim(0);
 }
 
