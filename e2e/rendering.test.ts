@@ -100,6 +100,17 @@ export async function articleDigest(viewer: Viewer): Promise<string> {
     for (const block of copy.querySelectorAll(":scope > .od-block"))
       block.replaceWith(...block.childNodes);
     for (const slice of copy.querySelectorAll(".code-slice")) slice.removeAttribute("style");
+    // A long table's slices, each a table of some of its rows, are the one table that they show.
+    for (const frame of copy.querySelectorAll(".od-table-frame:has(> .od-table-slice)")) {
+      const [first, ...rest] = frame.querySelectorAll(":scope > .od-table-slice > table");
+      const rows = first?.querySelector("tbody");
+      for (const more of rest)
+        rows?.append(...[...(more.querySelector("tbody")?.childNodes ?? [])].slice(1));
+      const columns = first?.querySelector("colgroup");
+      columns?.nextSibling?.remove();
+      columns?.remove();
+      if (first) frame.replaceChildren("\n", first, "\n");
+    }
     for (const block of copy.querySelectorAll<HTMLElement>(".mermaid-block")) {
       const source = block.dataset.source ?? "";
       block.replaceWith(

@@ -54,6 +54,8 @@ const LONG_DOCUMENTS: [string, string][] = [
   ["a long list", lines(3000, (i) => `- item ${i}\n`)],
   ["a long loose list of quotes", lines(1500, (i) => `1. > quote ${i}\n\n`)],
   ["a long table", `| a | b |\n|-|:-:|\n${lines(3000, (i) => `| ${i} | **b** |\n`)}`],
+  ["a table of a few slices", `| a | b |\n|-|-|\n${lines(600, (i) => `| ${i} | \`c\` |\n`)}`],
+  ["a long table in a quote", lines(600, (i) => `> | ${i} |\n${i ? "" : "> |-|\n"}`)],
   [
     "many footnotes",
     lines(1200, (i) => `N${i}[^n${i}]\n\n[^n${i}]: F ${i}.\n\n    More ${i}.\n\n`),
@@ -75,6 +77,19 @@ const unwrapped = (html: string) =>
     .replace(/^<div class="code-block-wrap">/, "")
     .replace(/^(<\/code><\/pre>\n)<\/div>\n$/, "$1");
 
+/** A long table's slices, each a table of its rows, put back together as the one table. */
+const joinedSlices = (html: string) =>
+  html
+    .replace(
+      /<\/tbody>\n<\/table>\n<\/div>\n<div class="od-table-slice"[^>]*><table>\n<colgroup>.*?<\/colgroup>\n<tbody>\n/g,
+      "",
+    )
+    .replace(
+      /(<div class="od-table-frame">\n)<div class="od-table-slice"[^>]*>(<table>\n)<colgroup>.*?<\/colgroup>\n/g,
+      "$1$2",
+    )
+    .replace(/(<\/tbody>\n<\/table>\n)<\/div>\n(<\/div>\n)/g, "$1$2");
+
 /** The pieces put back together as text, which must be the HTML of the whole. */
 async function joinedPieces(text: string) {
   const closes: string[] = [];
@@ -93,7 +108,7 @@ async function joinedPieces(text: string) {
       containers++;
     } else html += closes.pop();
   }
-  return { html, containers };
+  return { html: joinedSlices(html), containers };
 }
 
 test.each([...DOCUMENTS, ...LONG_DOCUMENTS])("the pieces of %s make its HTML", async (_, text) => {

@@ -3,6 +3,7 @@
 
 import type MarkdownIt from "markdown-it";
 import { highlightSlices } from "./highlight";
+import { isLongTable, tablePieces } from "./table-slices";
 import type { Token } from "./tokens";
 
 /**
@@ -152,7 +153,11 @@ function* piecesOf(
   };
   let groupStart = start;
   for (const groupEnd of groupEnds(tokens, start, end)) {
-    if (isContainer(tokens, groupStart, groupEnd)) {
+    if (isLongTable(tokens, groupStart, groupEnd)) {
+      if (html) yield flush();
+      const render = (from: number, to: number) => renderRange(md, tokens, from, to, env);
+      yield* tablePieces(md, tokens, groupStart, groupEnd, render);
+    } else if (isContainer(tokens, groupStart, groupEnd)) {
       if (html) yield flush();
       const open = renderRange(md, tokens, groupStart, groupStart + 1, env);
       const close = renderRange(md, tokens, groupEnd - 1, groupEnd, env);
