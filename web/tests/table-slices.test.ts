@@ -51,11 +51,13 @@ test("a long table comes in slices of the same columns, its header row in the fi
   ]);
   const [first] = slices;
   expect(first?.columns).toEqual(["3.4em", "shared"]);
-  expect(first?.style).toBe("--rows: 251; min-width: 11.6em");
-  for (const { columns, style } of slices.slice(1)) {
-    expect(columns).toEqual(first?.columns);
-    expect(style).toMatch(/^--rows: \d+; min-width: 11.6em$/);
-  }
+  for (const { columns } of slices) expect(columns).toEqual(first?.columns);
+  // Out of sight, each is as tall as its rows and their lines, three of them in row 590.
+  expect(slices.map(({ style }) => style)).toEqual([
+    "--rows: 251; --lines: 251; min-width: 11.6em",
+    "--rows: 250; --lines: 250; min-width: 11.6em",
+    "--rows: 100; --lines: 102; min-width: 11.6em",
+  ]);
 });
 
 test.each([

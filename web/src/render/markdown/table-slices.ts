@@ -53,19 +53,30 @@ const round = (value: number) => Math.round(value * 100) / 100;
  * The columns, from every cell of the table: at the usual width of the text, each column whose
  * longest line fits its share of the width keeps that width, and the others share what is left
  * alike, at any width or text size, each at least as wide as its longest word. The same columns
- * go in every slice. `least` is the narrowest that the table can be.
+ * go in every slice.
  */
-function columns(tokens: Token[], start: number, end: number): { cols: string; least: number } {
+interface Columns {
+  /** The table's `col` elements. */
+  cols: string;
+  /** The narrowest that the table can be, in ems. */
+  least: number;
+  /** How many lines each row takes at the usual width. */
+  rowLines: number[];
+}
+
+function columns(tokens: Token[], start: number, end: number): Columns {
   const words: number[] = [];
   const lines: number[] = [];
+  const cells: number[][] = [];
   let column = 0;
   for (let index = start; index < end; index++) {
     const token = tokens[index] as Token;
-    if (token.type === "tr_open") column = 0;
+    if (token.type === "tr_open") [column] = [0, cells.push([])];
     if (token.type !== "inline") continue;
     const [word, line] = cellExtent(token.children ?? []);
     words[column] = Math.max(words[column] ?? 0, Math.min(word, LONGEST_WORD_EM) + CELL_EM);
     lines[column] = Math.max(lines[column] ?? 0, line + CELL_EM);
+    cells.at(-1)?.push(line);
     column++;
   }
   // From the shortest line up, a column keeps its line while that fits a fair share of the rest.
@@ -85,7 +96,15 @@ function columns(tokens: Token[], start: number, end: number): { cols: string; l
   const cols = lines.map((_, index) =>
     fixed.has(index) ? `<col style="width: ${fixed.get(index)}em">` : "<col>",
   );
-  return { cols: cols.join(""), least: round(least) };
+  // A row is as tall as its cell of the most lines, which wrap at the columns' usual widths.
+  const share = Math.max(Math.max(0, ...shared), room / Math.max(1, shared.length)) - CELL_EM;
+  const rowLines = cells.map((row) =>
+    row.reduce((most, line, index) => {
+      const width = fixed.has(index) ? Number.POSITIVE_INFINITY : share;
+      return Math.max(most, Math.ceil(line / width));
+    }, 1),
+  );
+  return { cols: cols.join(""), least: round(least), rowLines };
 }
 
 /** The ends of the rows of the table's body, each after its `tr_close`. */
@@ -122,7 +141,7 @@ export function* tablePieces(
   yield { kind: "open", open: FRAME_OPEN, close: FRAME_CLOSE };
   const tag = (index: number) => md.renderer.renderToken(tokens, index, md.options);
   const body = indexOf(tokens, "tbody_open", start, end);
-  const { cols, least } = columns(tokens, start, end);
+  const { cols, least, rowLines } = columns(tokens, start, end);
   const [table, tableClose] = [tag(start), tag(end - 1)];
   const [tbody, tbodyClose] = [tag(body), tag(end - 2)];
   const header = render(start + 1, body);
@@ -130,8 +149,10 @@ export function* tablePieces(
   for (let first = 0; first < ends.length; first += SLICE_ROWS) {
     const last = Math.min(first + SLICE_ROWS, ends.length);
     const from = first ? (ends[first - 1] as number) : body + 1;
-    const rows = last - first;
-    const style = `--rows: ${rows + (first ? 0 : 1)}; min-width: ${least}em`;
+    // The header row is the first of the rows.
+    const [top, bottom] = [first ? first + 1 : 0, last + 1];
+    const textLines = rowLines.slice(top, bottom).reduce((a, b) => a + b, 0);
+    const style = `--rows: ${bottom - top}; --lines: ${textLines}; min-width: ${least}em`;
     const html =
       `<div class="od-table-slice" style="${style}">${table}<colgroup>${cols}</colgroup>\n` +
       `${first ? "" : header}${tbody}${render(from, ends[last - 1] as number)}${tbodyClose}` +
