@@ -101,3 +101,24 @@ test("a long table on paper is one table, with its header row at the top of each
   const rows = pages.join("").match(/\bc\d+\b/g);
   expect(rows).toEqual(Array.from({ length: 600 }, (_, i) => `c${i}`));
 });
+
+test("rows chosen across two slices are copied as they stand", async ({ desktop, open }) => {
+  const viewer = await open({ "a.md": LONG });
+  await expect.poll(() => viewer.count("article tr")).toBe(601);
+  const chosen = await viewer.evaluate(() => {
+    const rows = document.querySelectorAll("article tbody tr");
+    (rows[249] as HTMLElement).scrollIntoView({ block: "center" });
+    const [first, last] = [rows[248]?.firstElementChild, rows[251]?.lastElementChild];
+    const range = new Range();
+    range.setStart(first?.firstChild as Text, 0);
+    range.setEnd(last?.firstChild?.firstChild as Text, 4);
+    getSelection()?.removeAllRanges();
+    getSelection()?.addRange(range);
+    return getSelection()?.toString();
+  });
+  expect(chosen).toMatch(/^248\t.*\n249\t.*\n250\t.*\n251\trow 251\t-\tc251$/);
+  await desktop.press("ctrl+c");
+  await expect.poll(() => desktop.clipboard().catch(() => "")).toBe(chosen);
+  const html = await desktop.output("xclip", "-out", "-selection", "clipboard", "-t", "text/html");
+  expect([html.match(/<table/g)?.length, html.match(/<tr/g)?.length]).toEqual([1, 4]);
+});

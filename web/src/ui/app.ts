@@ -25,6 +25,7 @@ import { initOutline } from "./reading/outline";
 import { initOutlineSpy } from "./reading/outline-spy";
 import { initHoverPreview } from "./reading/preview/hover";
 import { initSectionFolding } from "./reading/section-folding";
+import { initTableCopy } from "./reading/table-copy";
 import { initTypography } from "./reading/typography";
 import { initPlaceKeeping } from "./recovery";
 import { initGitDiff } from "./review/git-diff";
@@ -67,6 +68,7 @@ const START_UP: (() => unknown)[] = [
   initLightbox,
   initShortcutOverlay,
   initCopyButtons,
+  initTableCopy,
   initOutlineSpy,
   initHeadingLinkCopy,
   initReadingHud,
