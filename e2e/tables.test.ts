@@ -63,28 +63,40 @@ test("a long table reads as one: the same columns all down, its header once, no 
   expect(found).toEqual(["400", true]);
 });
 
-test("a long wide table scrolls sideways as one, in its own box", async ({ open }) => {
+test("a long wide table scrolls sideways as one, and is as tall out of sight as in it", async ({
+  open,
+}) => {
   const head = `|${lines(12, (c) => ` column ${c} |`)}\n|${"-|".repeat(12)}\n`;
   const body = lines(600, (i) => `|${lines(12, (c) => ` \`value_${i}_${c}\` |`)}\n`);
   const viewer = await open({ "a.md": `${head}${body}` });
   await expect.poll(() => viewer.count("article tr")).toBe(601);
+  const height = () => viewer.on("article .od-table-frame", (frame) => frame.scrollHeight);
+  const unseen = await height();
   const sideways = await viewer.evaluate(() => {
     const frame = document.querySelector("article .od-table-frame") as HTMLElement;
     frame.scrollLeft = frame.scrollWidth;
     const pane = document.querySelector("#content") as HTMLElement;
     const slices = [...frame.children];
+    const width = (element: Element | null) => element?.getBoundingClientRect().width;
     return {
       scrolls: frame.scrollWidth > frame.clientWidth && frame.scrollLeft > 0,
       pane: pane.scrollWidth - pane.clientWidth,
       // Each slice as wide as its table, which it would otherwise cut off, and the last columns
       // one above the other.
-      widths: new Set(slices.map((slice) => `${slice.scrollWidth} ${slice.clientWidth}`)).size,
+      cut: slices.filter((slice) => width(slice) !== width(slice.querySelector("table"))).length,
       ends: new Set(
         slices.map((slice) => slice.querySelector("td:last-child")?.getBoundingClientRect().right),
       ).size,
     };
   });
-  expect(sideways).toEqual({ scrolls: true, pane: 0, widths: 1, ends: 1 });
+  expect(sideways).toEqual({ scrolls: true, pane: 0, cut: 0, ends: 1 });
+  for (const slice of [1, 2]) {
+    await viewer.evaluate((index) => {
+      document.querySelectorAll("article .od-table-frame > *")[index]?.scrollIntoView();
+    }, slice);
+    await viewer.frames();
+  }
+  expect(await height()).toBe(unseen);
 });
 
 test("a long table on paper is one table, with its header row at the top of each page", async ({
