@@ -1,9 +1,9 @@
 import { nextFrame, painted } from "../base/dom";
 import { Latest } from "../base/latest";
 import { delay } from "../base/timer";
+import type { VerifyFinding } from "../document/verify/finding";
 import type { PaneState } from "../host/store";
 import type { OpenedDocument } from "../host/types";
-import type { VerifyFinding } from "../ui/review/verify/finding";
 import { articleIn, buildArticle, imagesSettled, isLongDocument } from "./article";
 import { renderDiagrams } from "./diagrams/render";
 import { friendlyErrorMessage } from "./errors";

@@ -2,8 +2,8 @@
 // page's thread only sanitises and inserts what comes back. A job that is no longer wanted ends
 // with its worker, wherever the work has got to.
 
-import { type Checks, completeChecks } from "../../ui/review/verify/check";
-import type { VerifyFinding } from "../../ui/review/verify/finding";
+import { type Checks, completeChecks } from "../../document/verify/check";
+import type { VerifyFinding } from "../../document/verify/finding";
 import { type Job, pathCheckerAsking, runJob } from "./jobs";
 import type { Libraries } from "./pipeline";
 import type { FromWorker, Question, ToWorker } from "./worker-messages";

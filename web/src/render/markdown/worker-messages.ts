@@ -1,8 +1,8 @@
 // What the page and the parser's worker say to each other: see `WorkerJob`.
 
+import type { Checks } from "../../document/verify/check";
+import type { VerifyFinding } from "../../document/verify/finding";
 import type { Block } from "../../host/docx-model";
-import type { Checks } from "../../ui/review/verify/check";
-import type { VerifyFinding } from "../../ui/review/verify/finding";
 import type { Piece } from "./pieces";
 import type { Libraries } from "./pipeline";
 import type { OutlineEntry } from "./tokens";

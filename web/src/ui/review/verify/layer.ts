@@ -2,6 +2,7 @@ import { el, region } from "../../../base/dom";
 import { Latest } from "../../../base/latest";
 import { readFlag, writeFlag } from "../../../base/settings";
 import { plural } from "../../../base/text";
+import type { VerifyFinding } from "../../../document/verify/finding";
 import { verifyPaths } from "../../../host/commands";
 import { onDocumentChanged } from "../../../host/events";
 import { getPaneDocument } from "../../../host/store";
@@ -10,7 +11,6 @@ import { splitFrontMatter } from "../../../render/front-matter/split";
 import { type FindingsTaker, WorkerJob } from "../../../render/markdown/worker-job";
 import { verifyWhileRendering } from "../../../render/pane";
 import { onRendered } from "../../panes";
-import type { VerifyFinding } from "./finding";
 import { applyVerifyHighlights, jumpToFinding } from "./marks";
 
 const SETTING = "verify-on";

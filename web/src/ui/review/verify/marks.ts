@@ -1,12 +1,12 @@
 // Findings in the rendered text of the primary pane.
 
 import { flushStyles, textNodes } from "../../../base/dom";
+import { SEVERITIES, type Severity, type VerifyFinding } from "../../../document/verify/finding";
+import { MISSING_PATH } from "../../../document/verify/path-rules";
 import { setHighlight } from "../../highlights";
 import { paneContainer } from "../../panes";
 import { resetLater } from "../../reading/feedback";
 import { unfoldTo } from "../../reading/section-folding";
-import { SEVERITIES, type Severity, type VerifyFinding } from "./finding";
-import { MISSING_PATH } from "./path-rules";
 
 const FLASH_MS = 700;
 

@@ -1,4 +1,4 @@
-import type { Token } from "../../../render/markdown/tokens";
+import type { Token } from "../../render/markdown/tokens";
 import { claimFindings } from "./claim-rules";
 import { commandFindings } from "./command-rules";
 import type { VerifyFinding } from "./finding";

@@ -1,5 +1,5 @@
-import type { Span } from "../../../base/text";
-import { lineOf, type Token } from "../../../render/markdown/tokens";
+import type { Span } from "../../base/text";
+import { lineOf, type Token } from "../../render/markdown/tokens";
 
 /** From the least to the most severe. */
 export const SEVERITIES = ["info", "warning", "danger"] as const;

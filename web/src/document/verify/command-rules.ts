@@ -1,4 +1,4 @@
-import { lineOf, type Token } from "../../../render/markdown/tokens";
+import { lineOf, type Token } from "../../render/markdown/tokens";
 import type { Severity, VerifyFinding } from "./finding";
 
 const SHELLS = /^(?:sh|bash|zsh|powershell|ps|pwsh|cmd|console|shell)$/i;

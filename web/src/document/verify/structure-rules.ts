@@ -1,5 +1,5 @@
-import { createSlugger } from "../../../render/markdown/slugs";
-import { type Heading, headingsOf, lineOf, type Token } from "../../../render/markdown/tokens";
+import { createSlugger } from "../../render/markdown/slugs";
+import { type Heading, headingsOf, lineOf, type Token } from "../../render/markdown/tokens";
 import { inlineBlocks, type Severity, type VerifyFinding } from "./finding";
 
 const MOST_HEADINGS = 500;

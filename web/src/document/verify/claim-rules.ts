@@ -1,4 +1,4 @@
-import type { Token } from "../../../render/markdown/tokens";
+import type { Token } from "../../render/markdown/tokens";
 import { inlineBlocks, type VerifyFinding } from "./finding";
 
 const MOST_CLAIMS_IN_BLOCK = 3;

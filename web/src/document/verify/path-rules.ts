@@ -1,4 +1,4 @@
-import type { Token } from "../../../render/markdown/tokens";
+import type { Token } from "../../render/markdown/tokens";
 import { inlineBlocks, type VerifyFinding } from "./finding";
 
 /** Asks which of the paths exist in the folder `root`. */
