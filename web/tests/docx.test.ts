@@ -1,8 +1,8 @@
 import { expect, test } from "vitest";
+import { buildBlocks } from "../src/document/docx/blocks";
+import type { Collector } from "../src/document/docx/runs";
 import type { Block, Run, Sublist } from "../src/host/docx-model";
 import { parseMarkdown } from "../src/render/markdown/pipeline";
-import { buildBlocks } from "../src/ui/export/docx/blocks";
-import type { Collector } from "../src/ui/export/docx/runs";
 
 /** Marks read as in Markdown, a link as its index after "@", and a break as "/". */
 function showRun(run: Run): string {

@@ -2,10 +2,10 @@
 // blocks of a Word export. It runs in the parser's worker, or for a short text in the page, and
 // asks the page what only the page can find out.
 
+import { buildBlocks } from "../../document/docx/blocks";
+import type { Collector } from "../../document/docx/runs";
 import { type Checks, checksOf, verifyDocument } from "../../document/verify/check";
 import type { PathChecker } from "../../document/verify/path-rules";
-import { buildBlocks } from "../../ui/export/docx/blocks";
-import type { Collector } from "../../ui/export/docx/runs";
 import type { Piece } from "./pieces";
 import { parseMarkdown, renderTokenPieces } from "./pipeline";
 import { outlineEntries, replaceImageSources, type Token } from "./tokens";

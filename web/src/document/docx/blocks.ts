@@ -1,6 +1,6 @@
-import type { Block, ListItem, Run, Sublist } from "../../../host/docx-model";
-import type { CalloutMeta } from "../../../render/markdown/callouts";
-import { headingLevel, type Token } from "../../../render/markdown/tokens";
+import type { Block, ListItem, Run, Sublist } from "../../host/docx-model";
+import type { CalloutMeta } from "../../render/markdown/callouts";
+import { headingLevel, type Token } from "../../render/markdown/tokens";
 import { type Collector, codeLines, footnoteLabel, inlineRuns, joinLines, textRun } from "./runs";
 
 interface Branch {

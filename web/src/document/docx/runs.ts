@@ -1,5 +1,5 @@
-import type { Run, TextRun } from "../../../host/docx-model";
-import type { Token } from "../../../render/markdown/tokens";
+import type { Run, TextRun } from "../../host/docx-model";
+import type { Token } from "../../render/markdown/tokens";
 
 /** What the runs refer to by index, filled in as they are made. */
 export interface Collector {
