@@ -2,10 +2,10 @@ import { describe, expect, test } from "vitest";
 import { verifyDocument } from "../src/document/verify/check";
 import type { VerifyFinding } from "../src/document/verify/finding";
 import type { PathContext } from "../src/document/verify/path-rules";
-import { type Job, runJob } from "../src/render/markdown/jobs";
 import { parseMarkdown } from "../src/render/markdown/pipeline";
-import { WorkerJob } from "../src/render/markdown/worker-job";
-import type { FromWorker, Question } from "../src/render/markdown/worker-messages";
+import { type Job, runJob } from "../src/worker/jobs";
+import type { FromWorker, Question } from "../src/worker/messages";
+import { WorkerJob } from "../src/worker/worker-job";
 
 const context: PathContext = { root: "/", pathChecker: async () => ({ "src/here.md": true }) };
 

@@ -4,14 +4,14 @@ import { delay, Turns } from "../base/timer";
 import { isAssetUrl } from "../host/bridge";
 import { verifyPaths } from "../host/commands";
 import type { OpenedDocument } from "../host/types";
+import type { Question } from "../worker/messages";
+import { type FindingsTaker, WorkerJob } from "../worker/worker-job";
 import { Assembler } from "./assemble";
 import { buildFrontMatterCard, isMetadataShown } from "./front-matter/card";
 import { splitFrontMatter } from "./front-matter/split";
 import { safeImageSources } from "./images";
 import type { Piece } from "./markdown/pieces";
 import type { OutlineEntry } from "./markdown/tokens";
-import { type FindingsTaker, WorkerJob } from "./markdown/worker-job";
-import type { Question } from "./markdown/worker-messages";
 import { holdsMath, mathFontsLoaded } from "./math-fonts";
 
 const LONG_DOCUMENT = 150_000;

@@ -4,9 +4,9 @@ import type { Payload } from "../../../host/docx-model";
 import { getActiveDocument } from "../../../host/store";
 import type { OpenedDocument } from "../../../host/types";
 import { splitFrontMatter } from "../../../render/front-matter/split";
-import { WorkerJob } from "../../../render/markdown/worker-job";
-import type { Question } from "../../../render/markdown/worker-messages";
 import { showErrorNotice, showNotice } from "../../../render/notice";
+import type { Question } from "../../../worker/messages";
+import { WorkerJob } from "../../../worker/worker-job";
 import { NO_DOCUMENT_NOTICE, suggestedName } from "../names";
 import { exportedImageSources, loadImage } from "./images";
 

@@ -8,8 +8,8 @@ import { onDocumentChanged } from "../../../host/events";
 import { getPaneDocument } from "../../../host/store";
 import type { OpenedDocument } from "../../../host/types";
 import { splitFrontMatter } from "../../../render/front-matter/split";
-import { type FindingsTaker, WorkerJob } from "../../../render/markdown/worker-job";
 import { verifyWhileRendering } from "../../../render/pane";
+import { type FindingsTaker, WorkerJob } from "../../../worker/worker-job";
 import { onRendered } from "../../panes";
 import { applyVerifyHighlights, jumpToFinding } from "./marks";
 

@@ -1,11 +1,11 @@
 // What the page and the parser's worker say to each other: see `WorkerJob`.
 
-import type { Checks } from "../../document/verify/check";
-import type { VerifyFinding } from "../../document/verify/finding";
-import type { Block } from "../../host/docx-model";
-import type { Piece } from "./pieces";
-import type { Libraries } from "./pipeline";
-import type { OutlineEntry } from "./tokens";
+import type { Checks } from "../document/verify/check";
+import type { VerifyFinding } from "../document/verify/finding";
+import type { Block } from "../host/docx-model";
+import type { Piece } from "../render/markdown/pieces";
+import type { Libraries } from "../render/markdown/pipeline";
+import type { OutlineEntry } from "../render/markdown/tokens";
 
 /**
  * A job takes a worker of its own; the worker's questions come one at a time. A worker that waits

@@ -2,14 +2,14 @@
 // blocks of a Word export. It runs in the parser's worker, or for a short text in the page, and
 // asks the page what only the page can find out.
 
-import { buildBlocks } from "../../document/docx/blocks";
-import type { Collector } from "../../document/docx/runs";
-import { type Checks, checksOf, verifyDocument } from "../../document/verify/check";
-import type { PathChecker } from "../../document/verify/path-rules";
-import type { Piece } from "./pieces";
-import { parseMarkdown, renderTokenPieces } from "./pipeline";
-import { outlineEntries, replaceImageSources, type Token } from "./tokens";
-import type { FromWorker, Question, ToWorker } from "./worker-messages";
+import { buildBlocks } from "../document/docx/blocks";
+import type { Collector } from "../document/docx/runs";
+import { type Checks, checksOf, verifyDocument } from "../document/verify/check";
+import type { PathChecker } from "../document/verify/path-rules";
+import type { Piece } from "../render/markdown/pieces";
+import { parseMarkdown, renderTokenPieces } from "../render/markdown/pipeline";
+import { outlineEntries, replaceImageSources, type Token } from "../render/markdown/tokens";
+import type { FromWorker, Question, ToWorker } from "./messages";
 
 export type Job = Extract<ToWorker, { kind: "render" | "verify" | "word" }>;
 

@@ -2,11 +2,11 @@
 // page's thread only sanitises and inserts what comes back. A job that is no longer wanted ends
 // with its worker, wherever the work has got to.
 
-import { type Checks, completeChecks } from "../../document/verify/check";
-import type { VerifyFinding } from "../../document/verify/finding";
+import { type Checks, completeChecks } from "../document/verify/check";
+import type { VerifyFinding } from "../document/verify/finding";
+import type { Libraries } from "../render/markdown/pipeline";
 import { type Job, pathCheckerAsking, runJob } from "./jobs";
-import type { Libraries } from "./pipeline";
-import type { FromWorker, Question, ToWorker } from "./worker-messages";
+import type { FromWorker, Question, ToWorker } from "./messages";
 
 /** What takes the findings of a job that verifies: null when none are to come. */
 export type FindingsTaker = (findings: VerifyFinding[] | null) => void;

@@ -2,9 +2,9 @@
 
 /// <reference lib="webworker" />
 
+import { loadLibraries } from "../render/markdown/pipeline";
 import { runJob } from "./jobs";
-import { loadLibraries } from "./pipeline";
-import type { FromWorker, Question, ToWorker } from "./worker-messages";
+import type { FromWorker, Question, ToWorker } from "./messages";
 
 const scope = self as unknown as DedicatedWorkerGlobalScope;
 const post = (message: FromWorker) => scope.postMessage(message);
