@@ -10,6 +10,7 @@ const MAGENTA = [255, 0, 255];
 /** Inside the marker image in both windows, and clear of the pointer. */
 const PROBE = { x: SCREEN.width / 2 - 50, y: SCREEN.height / 2 - 50 };
 const MARKER = "![](marker.png)\n\n";
+const STAND_IN = "![](stand-in.png)\n\n";
 const RENDERINGS = ".cache/com.brenmoor.ondrel/renderings";
 
 /** Whether the marker image is on the screen, read from the X server's XWD file. */
@@ -70,10 +71,16 @@ function crowdedRecents(desktop: Desktop, name: string) {
 
 /**
  * From an editor's save, which renames a new file over the old, until its text is on screen: the
- * first save, and the next, as a writer makes them.
+ * first save, and the next, as a writer makes them. The text is the old one without the marker at
+ * its top, and then with it again. At its end, where the reader stays when it comes, the marker
+ * gives way to an image of the same size, so that the end stays where it was.
  */
-async function liveReloads(desktop: Desktop, name: string, text: string) {
-  desktop.write({ [name]: MARKER + text });
+async function liveReloads(desktop: Desktop, name: string, text: string, atEnd = false) {
+  const marked = (saved: string) => (atEnd ? `${saved}\n\n${MARKER}` : MARKER + saved);
+  const unmarked = (saved: string) => (atEnd ? `${saved}\n\n${STAND_IN}` : saved);
+  const recents = [{ path: desktop.path(name), scroll: atEnd ? 1e7 : 0 }];
+  desktop.write({ ".config/com.brenmoor.ondrel/recent.json": JSON.stringify(recents) });
+  desktop.write({ [name]: marked(text) });
   await spawnUntilMarker(desktop, "ondrel-app", name);
   const save = (saved: string, isMarked: boolean) =>
     elapsed(async () => {
@@ -82,10 +89,9 @@ async function liveReloads(desktop: Desktop, name: string, text: string) {
       await until("the new text", () => showsMarker(desktop) === isMarked, 2);
     });
   await restingMegabytes(desktop);
-  // The new text is the old one without the marker at its top, and then with it again.
-  const first = await save(text, false);
+  const first = await save(unmarked(text), false);
   await restingMegabytes(desktop);
-  const next = await save(MARKER + text, true);
+  const next = await save(marked(text), true);
   await closeWindow(desktop);
   return { first, next };
 }
@@ -104,7 +110,10 @@ const MEMORY_REACH = { "25 KB": 1.4, "1.2 MB": 2.5, "real 26 KB": 1.4, "real 1.2
 
 /** From the start of the process until an image in the document is on the screen. */
 export async function start(desktop: Desktop): Promise<Figure[]> {
-  desktop.write({ "marker.png": png(600, 450, MAGENTA) });
+  desktop.write({
+    "marker.png": png(600, 450, MAGENTA),
+    "stand-in.png": png(600, 450, [0, 128, 0]),
+  });
   NAMES.forEach((name, index) => {
     desktop.write({
       [`top-${index}.md`]: MARKER + DOCUMENTS[name],
@@ -130,6 +139,9 @@ export async function start(desktop: Desktop): Promise<Figure[]> {
     const reloads = await liveReloads(desktop, "reloaded.md", DOCUMENTS["real 1.2 MB"]);
     measured["live reload, real 1.2 MB"] = reloads.first;
     measured["live reload, real 1.2 MB, saved again"] = reloads.next;
+    const atEnd = await liveReloads(desktop, "reloaded.md", DOCUMENTS["real 1.2 MB"], true);
+    measured["live reload, real 1.2 MB, at its end"] = atEnd.first;
+    measured["live reload, real 1.2 MB, at its end, saved again"] = atEnd.next;
     return measured;
   };
   const rounds: Record<string, number>[] = [];
@@ -153,5 +165,7 @@ export async function start(desktop: Desktop): Promise<Figure[]> {
     ...NAMES.map((name) => figure(`memory, ${name}`, "base memory", MEMORY_REACH[name])),
     figure("live reload, real 1.2 MB", "base", 2),
     figure("live reload, real 1.2 MB, saved again", "base", 2),
+    figure("live reload, real 1.2 MB, at its end", "base", 2),
+    figure("live reload, real 1.2 MB, at its end, saved again", "base", 2),
   ];
 }
