@@ -497,6 +497,41 @@ test("a heading folds while its document is still going in", async ({ desktop, o
   expect(await viewer.texts("article > .od-block > *")).toEqual(["Items#", "End#", "Last."]);
 });
 
+test("a folded section stays folded while the rest of it comes in", async ({ desktop, open }) => {
+  // Long enough to take seconds, its paragraphs each a block of their own.
+  const paragraphs = Array.from({ length: 50_000 }, (_, index) => `Paragraph ${index}.\n\n`);
+  desktop.write({ "long.md": `# Folded\n\n${paragraphs.join("")}# Open\n\nLast.\n` });
+  const viewer = await open({ "a.md": "Small\n" });
+  await viewer.evaluate((path) => {
+    // Folded when it was read before.
+    localStorage.setItem("ondrel.section-fold", JSON.stringify({ [path]: ["folded"] }));
+    // On every frame while the section comes in: whether the last paragraph in shows.
+    const frames = { growing: 0, unfolded: 0 };
+    Object.assign(window, { foldFrames: frames });
+    const look = () => {
+      const article = document.querySelector("#content article");
+      if (article?.querySelector("#folded") && !article.querySelector("#open")) {
+        frames.growing++;
+        const last = article.lastElementChild?.lastElementChild;
+        if (last?.matches("p") && last.getClientRects().length > 0) frames.unfolded++;
+      }
+      requestAnimationFrame(look);
+    };
+    requestAnimationFrame(look);
+    const detail = { kind: "file", path };
+    window.dispatchEvent(new CustomEvent("cli://open-path", { detail }));
+  }, desktop.path("long.md"));
+  await viewer.waitFor("#open");
+  await expect
+    .poll(() => viewer.texts("article > .od-block > *"))
+    .toEqual(["Folded#", "Open#", "Last."]);
+  const frames = await viewer.evaluate(
+    () => (window as unknown as { foldFrames: object }).foldFrames,
+  );
+  expect(frames).toMatchObject({ unfolded: 0 });
+  expect(frames).not.toMatchObject({ growing: 0 });
+});
+
 test("malformed settings do no harm", async ({ desktop, open }) => {
   const first = await open({ "a.md": `---\na: 1\n---\n> [!note]\n> zero\n\n${NESTED}` });
   await first.evaluate((path) => {

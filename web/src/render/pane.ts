@@ -24,6 +24,8 @@ import {
 
 /** Dispatched on a pane's container at the end of every render, whatever it showed. */
 export const RENDERED_EVENT = "ondrel:rendered";
+/** Dispatched on a pane's container when a view goes into it, before a long article is all in. */
+export const SHOWN_EVENT = "ondrel:shown";
 
 interface PaneRenderRecord {
   readonly container: HTMLElement;
@@ -92,6 +94,7 @@ function show(record: PaneRenderRecord, view: HTMLElement, outline?: HTMLElement
   record.place.follow(view);
   record.lastRenderedPath = record.aimedPath;
   if (paneNameOf(record.container) === "primary" && outline !== undefined) showOutline(outline);
+  record.container.dispatchEvent(new Event(SHOWN_EVENT));
 }
 
 function showPlaceholder(record: PaneRenderRecord, view: HTMLElement, path: string | null): void {

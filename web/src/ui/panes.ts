@@ -1,7 +1,7 @@
 import { region } from "../base/dom";
 import { getState, PANE_NAMES, type PaneName } from "../host/store";
 import { articleIn } from "../render/article";
-import { RENDERED_EVENT } from "../render/pane";
+import { RENDERED_EVENT, SHOWN_EVENT } from "../render/pane";
 
 const containers = { primary: region("#content"), secondary: region("#content-secondary") };
 
@@ -20,6 +20,11 @@ export function paneHolding(node: Node): PaneName | undefined {
 
 export function onRendered(name: PaneName, listener: () => unknown): void {
   containers[name].addEventListener(RENDERED_EVENT, listener);
+}
+
+/** When a view goes into the pane, which may be an article that is still growing. */
+export function onShown(name: PaneName, listener: () => unknown): void {
+  containers[name].addEventListener(SHOWN_EVENT, listener);
 }
 
 /** The window itself never scrolls, so keys only scroll while a pane has the focus. */

@@ -3,21 +3,28 @@ import { readRecord, writeRecordMember } from "../../base/settings";
 import { getPaneDocument, PANE_NAMES, type PaneName } from "../../host/store";
 import { findAnchor, REVEAL_EVENT } from "../../render/anchors";
 import { HEADINGS, isFoldable } from "../../render/assemble";
-import { topBlocks } from "../../render/blocks";
+import { BLOCK, topBlocks } from "../../render/blocks";
 import { headingLevel } from "../../render/markdown/tokens";
-import { onRendered, paneArticle, paneContainer, paneHolding } from "../panes";
+import { isRendering } from "../../render/pane";
+import { onRendered, onShown, paneArticle, paneContainer, paneHolding } from "../panes";
 
 const SETTING = "section-fold";
 
 interface SectionFoldState {
   /** For each child of the article, the ids of the headings it lies under, outermost first. */
   elementAncestors: Map<Element, string[]>;
+  /** The foldable headings whose sections the next block to come in lies in. */
+  open: Element[];
   collapsedSlugs: Set<string>;
+  /** Takes the blocks of an article still going in as they come. */
+  growth: MutationObserver | null;
 }
 
 const emptyState = (): SectionFoldState => ({
   elementAncestors: new Map(),
+  open: [],
   collapsedSlugs: new Set(),
+  growth: null,
 });
 
 const states = { primary: emptyState(), secondary: emptyState() };
@@ -25,32 +32,59 @@ const states = { primary: emptyState(), secondary: emptyState() };
 /** While find is open everything is shown, and folding is not stored. */
 let findModeActive = false;
 
-function ancestorsOfChildren(article: Element | null): Map<Element, string[]> {
-  const ancestors = new Map<Element, string[]>();
-  let open: Element[] = [];
-  for (const child of topBlocks(article)) {
-    if (child.matches(HEADINGS)) {
-      open = open.filter(({ tagName }) => headingLevel(tagName) < headingLevel(child.tagName));
-    }
-    ancestors.set(
-      child,
-      open.map(({ id }) => id),
-    );
-    if (isFoldable(child)) open.push(child);
+/** Notes the sections that the next top-level block of the article lies in. */
+function take(state: SectionFoldState, child: Element): void {
+  if (child.matches(HEADINGS)) {
+    const level = headingLevel(child.tagName);
+    state.open = state.open.filter(({ tagName }) => headingLevel(tagName) < level);
   }
-  return ancestors;
+  state.elementAncestors.set(
+    child,
+    state.open.map(({ id }) => id),
+  );
+  if (isFoldable(child)) state.open.push(child);
+}
+
+function mark(child: Element, ancestors: string[], collapsedSlugs: Set<string>): void {
+  const isHidden = ancestors.some((id) => collapsedSlugs.has(id));
+  child.classList.toggle("od-section-hidden", isHidden);
+  if (!isFoldable(child)) return;
+  const isCollapsed = collapsedSlugs.has(child.id);
+  child.classList.toggle("od-collapsed", isCollapsed);
+  child.firstElementChild?.setAttribute("aria-expanded", String(!isCollapsed));
 }
 
 function applyMarks(name: PaneName): void {
   const { elementAncestors, collapsedSlugs } = states[name];
-  for (const [child, ancestors] of elementAncestors) {
-    const isHidden = ancestors.some((id) => collapsedSlugs.has(id));
-    child.classList.toggle("od-section-hidden", isHidden);
-    if (!isFoldable(child)) continue;
-    const isCollapsed = collapsedSlugs.has(child.id);
-    child.classList.toggle("od-collapsed", isCollapsed);
-    child.firstElementChild?.setAttribute("aria-expanded", String(!isCollapsed));
-  }
+  for (const [child, ancestors] of elementAncestors) mark(child, ancestors, collapsedSlugs);
+}
+
+/**
+ * A block that comes in under a folded heading is folded as it comes, before it is ever shown.
+ * Top-level blocks come in their containers, each of which is watched from when it comes.
+ */
+function watchGrowth(name: PaneName, article: HTMLElement): void {
+  const state = states[name];
+  const takeNew = (child: Element) => {
+    take(state, child);
+    mark(child, state.elementAncestors.get(child) ?? [], state.collapsedSlugs);
+  };
+  const growth = new MutationObserver((records) => {
+    for (const { addedNodes } of records) {
+      for (const node of addedNodes) {
+        if (!(node instanceof Element) || state.elementAncestors.has(node)) continue;
+        if (node.parentElement !== article || !node.classList.contains(BLOCK)) takeNew(node);
+        else {
+          growth.observe(node, { childList: true });
+          for (const child of node.children) takeNew(child);
+        }
+      }
+    }
+  });
+  growth.observe(article, { childList: true });
+  for (const block of article.children)
+    if (block.classList.contains(BLOCK)) growth.observe(block, { childList: true });
+  state.growth = growth;
 }
 
 function restoreFolds(name: PaneName): void {
@@ -66,14 +100,32 @@ function storeFolds(name: PaneName): void {
 }
 
 function prepareArticle(name: PaneName): void {
-  states[name].elementAncestors = ancestorsOfChildren(paneArticle(name));
+  const state = states[name];
+  state.elementAncestors = new Map();
+  state.open = [];
+  for (const child of topBlocks(paneArticle(name))) take(state, child);
   restoreFolds(name);
+}
+
+/** An article is folded as its document was from when it is shown, and as it grows. */
+function followShownArticle(name: PaneName): void {
+  states[name].growth?.disconnect();
+  prepareArticle(name);
+  const article = paneArticle(name);
+  if (article && isRendering(paneContainer(name))) watchGrowth(name, article);
+}
+
+/** Once all of it is in, nothing more comes to be taken. */
+function finishArticle(name: PaneName): void {
+  states[name].growth?.disconnect();
+  states[name].growth = null;
+  prepareArticle(name);
 }
 
 function toggleClickedHeading(name: PaneName, event: MouseEvent): void {
   const heading = closest(event.target, HEADINGS);
   if (!heading?.id || closest(event.target, "a.heading-anchor")) return;
-  // A document still going in folds as far as it has got; the end of its render folds the rest.
+  // The stored rendering that a start shows before the page has rendered was never prepared.
   if (!states[name].elementAncestors.has(heading)) prepareArticle(name);
   const { elementAncestors, collapsedSlugs } = states[name];
   if (!elementAncestors.has(heading)) return;
@@ -117,7 +169,8 @@ export function initSectionFolding(): void {
     const container = paneContainer(name);
     container.addEventListener("click", (event) => toggleClickedHeading(name, event));
     container.addEventListener(REVEAL_EVENT, ({ target }) => unfoldTo(target as Element));
-    onRendered(name, () => prepareArticle(name));
+    onShown(name, () => followShownArticle(name));
+    onRendered(name, () => finishArticle(name));
   }
   document.addEventListener("click", unfoldClickedAnchor, { capture: true });
 }
