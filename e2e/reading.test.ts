@@ -505,14 +505,22 @@ test("a folded section stays folded while the rest of it comes in", async ({ des
   await viewer.evaluate((path) => {
     // Folded when it was read before.
     localStorage.setItem("ondrel.section-fold", JSON.stringify({ [path]: ["folded"] }));
-    // On every frame while the section comes in: whether the last paragraph in shows.
+    // On every frame while the section comes in: whether the last paragraph in shows. An article
+    // is folded in the frame in which it is shown by a callback that comes after this one.
     const frames = { growing: 0, unfolded: 0 };
     Object.assign(window, { foldFrames: frames });
+    let [frame, shownAt] = [0, -2];
+    const pane = document.querySelector("#content") as HTMLElement;
+    pane.addEventListener("ondrel:shown", () => {
+      shownAt = frame;
+    });
     const look = () => {
+      frame++;
       const article = document.querySelector("#content article");
-      if (article?.querySelector("#folded") && !article.querySelector("#open")) {
+      const isGrowing = article?.querySelector("#folded") && !article.querySelector("#open");
+      if (isGrowing && frame !== shownAt + 1) {
         frames.growing++;
-        const last = article.lastElementChild?.lastElementChild;
+        const last = article?.lastElementChild?.lastElementChild;
         if (last?.matches("p") && last.getClientRects().length > 0) frames.unfolded++;
       }
       requestAnimationFrame(look);

@@ -10,18 +10,27 @@ import { onRendered, onShown, paneArticle, paneContainer, paneHolding } from "..
 
 const SETTING = "section-fold";
 
+/** A heading whose section the blocks that come next lie in. */
+interface OpenSection {
+  id: string;
+  level: number;
+}
+
 interface SectionFoldState {
   /** For each child of the article, the ids of the headings it lies under, outermost first. */
   elementAncestors: Map<Element, string[]>;
-  /** The foldable headings whose sections the next block to come in lies in. */
-  open: Element[];
+  /** Whether the children are noted in `elementAncestors`, as they are once anyone asks. */
+  isNoted: boolean;
+  /** The sections that the next block to come in lies in, outermost first. */
+  open: OpenSection[];
   collapsedSlugs: Set<string>;
-  /** Takes the blocks of an article still going in as they come. */
+  /** Folds the blocks of an article still going in as they come. */
   growth: MutationObserver | null;
 }
 
 const emptyState = (): SectionFoldState => ({
   elementAncestors: new Map(),
+  isNoted: false,
   open: [],
   collapsedSlugs: new Set(),
   growth: null,
@@ -32,17 +41,14 @@ const states = { primary: emptyState(), secondary: emptyState() };
 /** While find is open everything is shown, and folding is not stored. */
 let findModeActive = false;
 
-/** Notes the sections that the next top-level block of the article lies in. */
-function take(state: SectionFoldState, child: Element): void {
-  if (child.matches(HEADINGS)) {
-    const level = headingLevel(child.tagName);
-    state.open = state.open.filter(({ tagName }) => headingLevel(tagName) < level);
-  }
-  state.elementAncestors.set(
-    child,
-    state.open.map(({ id }) => id),
-  );
-  if (isFoldable(child)) state.open.push(child);
+/** The ids of the sections that the next top-level block lies in, which it may open itself. */
+function take(state: SectionFoldState, child: Element): string[] {
+  const level = child.matches(HEADINGS) ? headingLevel(child.tagName) : Number.POSITIVE_INFINITY;
+  state.open = state.open.filter((section) => section.level < level);
+  const ancestors = state.open.map(({ id }) => id);
+  if (isFoldable(child)) state.open.push({ id: child.id, level });
+  if (state.isNoted) state.elementAncestors.set(child, ancestors);
+  return ancestors;
 }
 
 function mark(child: Element, ancestors: string[], collapsedSlugs: Set<string>): void {
@@ -54,7 +60,17 @@ function mark(child: Element, ancestors: string[], collapsedSlugs: Set<string>):
   child.firstElementChild?.setAttribute("aria-expanded", String(!isCollapsed));
 }
 
+/** Notes the sections of every block that the article has so far. */
+function note(name: PaneName): void {
+  const state = states[name];
+  state.elementAncestors = new Map();
+  state.isNoted = true;
+  state.open = [];
+  for (const child of topBlocks(paneArticle(name))) take(state, child);
+}
+
 function applyMarks(name: PaneName): void {
+  if (!states[name].isNoted) note(name);
   const { elementAncestors, collapsedSlugs } = states[name];
   for (const [child, ancestors] of elementAncestors) mark(child, ancestors, collapsedSlugs);
 }
@@ -65,18 +81,17 @@ function applyMarks(name: PaneName): void {
  */
 function watchGrowth(name: PaneName, article: HTMLElement): void {
   const state = states[name];
-  const takeNew = (child: Element) => {
-    take(state, child);
-    mark(child, state.elementAncestors.get(child) ?? [], state.collapsedSlugs);
-  };
+  const fold = (child: Element) => mark(child, take(state, child), state.collapsedSlugs);
+  state.open = [];
+  for (const child of topBlocks(article)) fold(child);
   const growth = new MutationObserver((records) => {
     for (const { addedNodes } of records) {
       for (const node of addedNodes) {
-        if (!(node instanceof Element) || state.elementAncestors.has(node)) continue;
-        if (node.parentElement !== article || !node.classList.contains(BLOCK)) takeNew(node);
+        if (!(node instanceof Element)) continue;
+        if (node.parentElement !== article || !node.classList.contains(BLOCK)) fold(node);
         else {
           growth.observe(node, { childList: true });
-          for (const child of node.children) takeNew(child);
+          for (const child of node.children) fold(child);
         }
       }
     }
@@ -87,9 +102,13 @@ function watchGrowth(name: PaneName, article: HTMLElement): void {
   state.growth = growth;
 }
 
-function restoreFolds(name: PaneName): void {
+function storedFolds(name: PaneName): Set<string> {
   const stored = readRecord(SETTING)[getPaneDocument(name)?.path ?? ""];
-  states[name].collapsedSlugs = new Set(!findModeActive && Array.isArray(stored) ? stored : []);
+  return new Set(!findModeActive && Array.isArray(stored) ? stored : []);
+}
+
+function restoreFolds(name: PaneName): void {
+  states[name].collapsedSlugs = storedFolds(name);
   applyMarks(name);
 }
 
@@ -100,19 +119,26 @@ function storeFolds(name: PaneName): void {
 }
 
 function prepareArticle(name: PaneName): void {
-  const state = states[name];
-  state.elementAncestors = new Map();
-  state.open = [];
-  for (const child of topBlocks(paneArticle(name))) take(state, child);
+  note(name);
   restoreFolds(name);
 }
 
-/** An article is folded as its document was from when it is shown, and as it grows. */
+/**
+ * An article is folded as its document was from when it is shown, and as it grows; its blocks are
+ * noted for the reading aids once it is all in, or when one of them asks.
+ */
 function followShownArticle(name: PaneName): void {
-  states[name].growth?.disconnect();
-  prepareArticle(name);
+  const state = states[name];
+  state.growth?.disconnect();
   const article = paneArticle(name);
-  if (article && isRendering(paneContainer(name))) watchGrowth(name, article);
+  if (!article || !isRendering(paneContainer(name))) {
+    prepareArticle(name);
+    return;
+  }
+  state.elementAncestors = new Map();
+  state.isNoted = false;
+  state.collapsedSlugs = storedFolds(name);
+  watchGrowth(name, article);
 }
 
 /** Once all of it is in, nothing more comes to be taken. */
@@ -125,7 +151,7 @@ function finishArticle(name: PaneName): void {
 function toggleClickedHeading(name: PaneName, event: MouseEvent): void {
   const heading = closest(event.target, HEADINGS);
   if (!heading?.id || closest(event.target, "a.heading-anchor")) return;
-  // The stored rendering that a start shows before the page has rendered was never prepared.
+  // An article still going in, or the stored rendering of a start, is noted once asked.
   if (!states[name].elementAncestors.has(heading)) prepareArticle(name);
   const { elementAncestors, collapsedSlugs } = states[name];
   if (!elementAncestors.has(heading)) return;
@@ -140,6 +166,7 @@ export function unfoldTo(target: Element): boolean {
   const name = paneHolding(target);
   const block = target.closest(".markdown-body > .od-block > *, .markdown-body > *");
   if (!name || !block) return false;
+  if (!states[name].isNoted) note(name);
   const { elementAncestors, collapsedSlugs } = states[name];
   const unfolded = elementAncestors.get(block)?.filter((id) => collapsedSlugs.delete(id)) ?? [];
   if (unfolded.length > 0) applyMarks(name);
@@ -169,7 +196,9 @@ export function initSectionFolding(): void {
     const container = paneContainer(name);
     container.addEventListener("click", (event) => toggleClickedHeading(name, event));
     container.addEventListener(REVEAL_EVENT, ({ target }) => unfoldTo(target as Element));
-    onShown(name, () => followShownArticle(name));
+    // In the frame in which it is shown, before it is painted. Done at once, within the render
+    // that put it in the pane, it made WebKit's web process abort at times as a long table came in.
+    onShown(name, () => requestAnimationFrame(() => followShownArticle(name)));
     onRendered(name, () => finishArticle(name));
   }
   document.addEventListener("click", unfoldClickedAnchor, { capture: true });
