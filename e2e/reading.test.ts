@@ -540,6 +540,41 @@ test("a folded section stays folded while the rest of it comes in", async ({ des
   expect(frames).not.toMatchObject({ growing: 0 });
 });
 
+test("a place left in a narrow window comes back in a wide one, at the block it was", async ({
+  desktop,
+  open,
+}) => {
+  // Paragraphs that wrap, so that each section is shorter in a wider window.
+  const words = "Words that wrap onto a line of their own as the window narrows. ".repeat(12);
+  const long = Array.from(
+    { length: 300 },
+    (_, index) => `## Part ${index}\n\n${words}\n\n${words}\n\n`,
+  );
+  let viewer = await open({ "long.md": long.join("") });
+  await desktop.output("xdotool", "windowsize", "--sync", viewer.window, 700, 650);
+  await viewer.waitFor("#part-299");
+  const atTop = () =>
+    viewer.evaluate(() => {
+      const pane = document.querySelector("#content") as HTMLElement;
+      const heading = document.querySelector("#part-200") as HTMLElement;
+      return Math.round(heading.getBoundingClientRect().top - pane.getBoundingClientRect().top);
+    });
+  await viewer.evaluate(() => document.querySelector("#part-200")?.scrollIntoView());
+  await expect.poll(atTop).toBeLessThan(100);
+  const left = await atTop();
+  await viewer.quit();
+  const windowState = ".config/com.brenmoor.ondrel/.window-state.json";
+  const state = JSON.parse(desktop.read(windowState));
+  desktop.write({
+    [windowState]: JSON.stringify({ ...state, main: { ...state.main, width: 1250 } }),
+  });
+
+  viewer = await Viewer.start(desktop, []);
+  await viewer.waitFor("#part-299");
+  expect(await viewer.evaluate(() => innerWidth)).toBe(1250);
+  await expect.poll(atTop).toBe(left);
+});
+
 test("malformed settings do no harm", async ({ desktop, open }) => {
   const first = await open({ "a.md": `---\na: 1\n---\n> [!note]\n> zero\n\n${NESTED}` });
   await first.evaluate((path) => {

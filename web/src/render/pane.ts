@@ -13,6 +13,7 @@ import { openingOf } from "./opening";
 import { buildOutline, showOutline } from "./outline";
 import { PlaceKeeper } from "./place-keeper";
 import { emptyView, errorView } from "./placeholders";
+import { type LinePlace, linePlaceOf, placeKept } from "./reading-place";
 import { ScrollKeeper, type ScrollTarget } from "./scroll-keeper";
 import {
   forgetStoredRendering,
@@ -78,8 +79,11 @@ export function verifyWhileRendering(takerFor: typeof findingsTakerFor): void {
 function aimScroll(record: PaneRenderRecord, { path, savedScroll }: OpenedDocument): void {
   const { scroll, pendingAnchor: anchor } = record;
   if (anchor) scroll.aim({ anchor });
-  else if (path !== record.aimedPath) scroll.aim({ offset: savedScroll ?? 0 });
-  else scroll.aim(scroll.target);
+  else if (path !== record.aimedPath) {
+    const offset = savedScroll ?? 0;
+    const place = offset > 0 ? placeKept(path, offset) : null;
+    scroll.aim(place ? { offset, place } : { offset });
+  } else scroll.aim(scroll.target);
   record.aimedPath = path;
 }
 
@@ -389,6 +393,18 @@ export function setPendingAnchor(anchor: string | null, container: HTMLElement):
 export function scrollOffsetOf(container: HTMLElement): number {
   const { position } = recordOf(container).scroll;
   return "offset" in position ? position.offset : container.scrollTop;
+}
+
+/**
+ * The numbered block that the pane shows at its top, or is about to: what the offset stands for
+ * in another layout. None for a render of another document still under way.
+ */
+export function linePlaceIn(container: HTMLElement): LinePlace | null {
+  const record = recordOf(container);
+  const { target } = record.scroll;
+  if (target && "place" in target && target.place) return target.place;
+  if (target !== null || record.lastRenderedPath !== record.aimedPath) return null;
+  return linePlaceOf(container);
 }
 
 /** To be called before scrolling a pane that may have just been rendered. */

@@ -14,7 +14,7 @@ interface Place {
 }
 
 /** The last of the elements whose top lies above `top`, or the first; by halves, as they are in order. */
-function lastAbove(elements: HTMLCollection, top: number): Element | null {
+export function lastAbove(elements: ArrayLike<Element>, top: number): Element | null {
   let [low, high] = [0, elements.length - 1];
   if (high < 0) return null;
   while (low < high) {

@@ -1,7 +1,9 @@
 import { imageSettled, nextFrame } from "../base/dom";
 import { findAnchor, scrollToTop } from "./anchors";
+import { type LinePlace, offsetOfPlace } from "./reading-place";
 
-export type ScrollTarget = { offset: number } | { anchor: string };
+/** A place, where one is given, stands before the offset once its block is in. */
+export type ScrollTarget = { offset: number; place?: LinePlace } | { anchor: string };
 
 /**
  * Brings a pane to a position and holds it there while the document still changes height, as
@@ -65,7 +67,14 @@ export class ScrollKeeper {
     if (!target) return;
     const element = "anchor" in target && findAnchor(this.#container, target.anchor);
     if (element) scrollToTop(element);
-    else this.#container.scrollTop = "offset" in target ? target.offset : 0;
+    else if (!("offset" in target)) this.#container.scrollTop = 0;
+    else {
+      const offset =
+        (target.place && offsetOfPlace(this.#container, target.place)) ?? target.offset;
+      this.#container.scrollTop = offset;
+      // Where the pane is on its way to, as the position says, is where the place lies now.
+      this.#target = { ...target, offset };
+    }
     this.#applied = this.#container.scrollTop;
   }
 

@@ -14,7 +14,8 @@ import {
 } from "../host/store";
 import { isStdinDocument, type OpenedDocument } from "../host/types";
 import { friendlyErrorMessage } from "../render/errors";
-import { scrollOffsetOf, setPendingAnchor } from "../render/pane";
+import { linePlaceIn, scrollOffsetOf, setPendingAnchor } from "../render/pane";
+import { keepPlace } from "../render/reading-place";
 import { offerFocusToActivePane, paneContainer } from "./panes";
 
 export interface NavigateOptions {
@@ -33,10 +34,16 @@ export function placeOf(name: PaneName): HistoryEntry | null {
   return { path: pane.document.path, scrollY };
 }
 
-/** An error view's offset says nothing about the document, so that is never saved. */
+/**
+ * An error view's offset says nothing about the document, so that is never saved. The page keeps
+ * the block at the pane's top beside it, which brings the reader back in another layout.
+ */
 export async function savePaneScroll(name: PaneName): Promise<void> {
   const place = placeOf(name);
-  if (place && place.scrollY !== null) await saveScroll(place.path, place.scrollY).catch(() => {});
+  if (!place || place.scrollY === null) return;
+  const line = linePlaceIn(paneContainer(name));
+  if (line) keepPlace(place.path, place.scrollY, line);
+  await saveScroll(place.path, place.scrollY).catch(() => {});
 }
 
 /** `path` names the file that was refused, for the pane's tab. */
