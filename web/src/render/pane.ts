@@ -33,16 +33,24 @@ interface PaneRenderRecord {
   readonly renders: Latest;
   readonly scroll: ScrollKeeper;
   readonly place: PlaceKeeper;
-  /** The path of the document whose render last put something into the container. */
-  lastRenderedPath: string | null;
-  /** The path of the document for which the scroll keeper was last aimed. */
-  aimedPath: string | null;
   pendingAnchor: string | null;
   finished: Promise<unknown>;
   isRendering: boolean;
 }
 
 const records = new WeakMap<HTMLElement, PaneRenderRecord>();
+
+/** The path of the document of each view that a render put into a pane; null for none. */
+const shownPaths = new WeakMap<Element, string | null>();
+
+/** The document that the pane shows: that of the view that its last render put in, if any. */
+function shownPath({ container }: PaneRenderRecord): string | null {
+  for (const child of container.children) {
+    const path = shownPaths.get(child);
+    if (path !== undefined) return path;
+  }
+  return null;
+}
 
 function recordOf(container: HTMLElement): PaneRenderRecord {
   let record = records.get(container);
@@ -53,8 +61,6 @@ function recordOf(container: HTMLElement): PaneRenderRecord {
       renders: new Latest(),
       scroll,
       place: new PlaceKeeper(container, () => scroll.target !== null),
-      lastRenderedPath: null,
-      aimedPath: null,
       pendingAnchor: null,
       finished: Promise.resolve(),
       isRendering: false,
@@ -78,13 +84,12 @@ export function verifyWhileRendering(takerFor: typeof findingsTakerFor): void {
 /** A document that is rendered again stays where it is; a new one goes to its saved position. */
 function aimScroll(record: PaneRenderRecord, { path, savedScroll }: OpenedDocument): void {
   const { scroll, pendingAnchor: anchor } = record;
-  if (anchor) scroll.aim({ anchor });
-  else if (path !== record.aimedPath) {
+  if (anchor) scroll.aim({ anchor }, path);
+  else if (path !== scroll.document) {
     const offset = savedScroll ?? 0;
     const place = offset > 0 ? placeKept(path, offset) : null;
-    scroll.aim(place ? { offset, place } : { offset });
+    scroll.aim(place ? { offset, place } : { offset }, path);
   } else scroll.aim(scroll.target);
-  record.aimedPath = path;
 }
 
 /** `outline` left out keeps the outline that the pane's document has now. */
@@ -96,14 +101,13 @@ function show(record: PaneRenderRecord, view: HTMLElement, outline?: HTMLElement
     while (view.nextSibling) view.nextSibling.remove();
   } else container.replaceChildren(view);
   record.place.follow(view);
-  record.lastRenderedPath = record.aimedPath;
+  shownPaths.set(view, record.scroll.document);
   if (paneNameOf(record.container) === "primary" && outline !== undefined) showOutline(outline);
   record.container.dispatchEvent(new Event(SHOWN_EVENT));
 }
 
 function showPlaceholder(record: PaneRenderRecord, view: HTMLElement, path: string | null): void {
-  record.scroll.aim(null);
-  record.aimedPath = path;
+  record.scroll.aim(null, path);
   show(record, view, null);
 }
 
@@ -111,9 +115,9 @@ function showPlaceholder(record: PaneRenderRecord, view: HTMLElement, path: stri
  * A new document that opens at its top, or a long one rendered again while the pane is at its very
  * top: the first page is all that the reader sees of either for a while.
  */
-function startsAtTop({ scroll, lastRenderedPath }: PaneRenderRecord, document: OpenedDocument) {
-  const { target, position } = scroll;
-  if (document.path !== lastRenderedPath)
+function startsAtTop(record: PaneRenderRecord, document: OpenedDocument) {
+  const { target, position } = record.scroll;
+  if (document.path !== shownPath(record))
     return target !== null && "offset" in target && target.offset === 0;
   return isLongDocument(document.content) && "offset" in position && position.offset === 0;
 }
@@ -128,7 +132,7 @@ async function showOpening(
   document: OpenedDocument,
   isCurrent: () => boolean,
 ): Promise<void> {
-  const isNew = document.path !== record.lastRenderedPath;
+  const isNew = document.path !== shownPath(record);
   const content = openingOf(document.content);
   const built = content && (await buildArticle({ ...document, content }, isCurrent));
   if (!built) return;
@@ -252,7 +256,7 @@ async function renderDocument(
   aimScroll(record, document);
   const stored = storedArticleIn(record.container, document.path);
   // The opening that this render may show first doesn't make it a reload.
-  const isReload = document.path === record.lastRenderedPath && !stored;
+  const isReload = document.path === shownPath(record) && !stored;
   // Rendering a long document keeps the page busy for a while: first let the reader see the
   // stored rendering whole, its images too.
   if (stored) await imagesSettled(stored).then(painted);
@@ -260,7 +264,7 @@ async function renderDocument(
   await Promise.resolve();
   if (isCurrent() && !stored && startsAtTop(record, document)) {
     await showOpening(record, document, isCurrent);
-  } else if (isCurrent() && !stored && document.path !== record.lastRenderedPath) {
+  } else if (isCurrent() && !stored && document.path !== shownPath(record)) {
     // Another document would stand under this one's name meanwhile, and the reading aids would
     // find their way about it: what the pane showed stays only while it is this document.
     record.container.replaceChildren();
@@ -291,7 +295,7 @@ async function renderDocument(
   // A new document is readable before its diagrams are drawn; a reloaded one would jump about,
   // and so would one that its stored rendering shows already. Such a document comes with the
   // diagrams that it has by then drawn, and a long one draws the rest once it is whole.
-  const isSteady = document.path === record.lastRenderedPath || stored !== null;
+  const isSteady = document.path === shownPath(record) || stored !== null;
   const diagrams = rest && !isSteady ? null : drawDiagrams();
   if (isSteady) await diagrams;
   if (!isCurrent()) return;
@@ -403,7 +407,7 @@ export function linePlaceIn(container: HTMLElement): LinePlace | null {
   const record = recordOf(container);
   const { target } = record.scroll;
   if (target && "place" in target && target.place) return target.place;
-  if (target !== null || record.lastRenderedPath !== record.aimedPath) return null;
+  if (target !== null || shownPath(record) !== record.scroll.document) return null;
   return linePlaceOf(container);
 }
 

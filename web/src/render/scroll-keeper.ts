@@ -13,6 +13,8 @@ export class ScrollKeeper {
   readonly #container: HTMLElement;
   readonly #resizes = new ResizeObserver(() => this.#apply());
   #target: ScrollTarget | null = null;
+  /** The path of the document that the target lies in, which stays when the target goes. */
+  #document: string | null = null;
   #article: HTMLElement | null = null;
   /** The offset that our last attempt led to. */
   #applied: number | null = null;
@@ -30,15 +32,20 @@ export class ScrollKeeper {
     return this.#target;
   }
 
+  get document(): string | null {
+    return this.#document;
+  }
+
   /** Where the pane is, or is on its way to. */
   get position(): ScrollTarget {
     return this.#target ?? { offset: this.#container.scrollTop };
   }
 
   /** Sets the target for an article that is yet to be shown; `null` lets go. */
-  aim(target: ScrollTarget | null): void {
+  aim(target: ScrollTarget | null, document = this.#document): void {
     this.#resizes.disconnect();
     this.#target = target;
+    this.#document = document;
     this.#article = null;
     this.#applied = null;
   }
