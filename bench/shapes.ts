@@ -29,13 +29,22 @@ Long :a1, 2020-01-01, 3650000d
 
 const MIXED_PROSE = generateDocument(9_500_000);
 
+const SEQUENCE = `sequenceDiagram
+${lines(3000, (i) => `A->>B: message ${i}\n`)}`;
+
+/** The reading width takes on a theme or a text size through the root element. */
+const onRoot = (selector: string) => `:is(:root${selector} *)`;
+
 /**
  * What is opened, and whether it is opened through a hover on a link to it. A shape with `keys`
  * is measured from when they are pressed, once the document is shown, until `shownWhen` matches
  * the page's body. One with `leaving` is opened with that reading aid on, and measured from when
  * another document is opened in its place, once it is shown, until that one is. One with
  * `exported` is measured from the keys that export it until the page says what `said` says.
- * The section under the heading `folded` is folded once the document is shown.
+ * The section under the heading `folded` is folded once the document is shown, and one with
+ * `atEnd` is scrolled to its end. One with `window` is measured from when the window is resized, or
+ * loses its focus and gets it back, until the page is at rest. One with `followedBy` is measured
+ * from when that document is opened in its place, once it is shown, until that one is.
  */
 interface Shape {
   name: string;
@@ -45,12 +54,15 @@ interface Shape {
   leaving?: Keys;
   exported?: { press: string; file: string; said: string };
   folded?: string;
+  atEnd?: true;
+  window?: "resized" | "refocused";
+  followedBy?: () => string;
 }
 
 interface Keys {
   press: string;
   /** The keys that undo them, where they don't undo themselves. */
-  off?: string;
+  off?: string | string[];
   shownWhen: string;
 }
 
@@ -140,6 +152,51 @@ export const SHAPES: Shape[] = [
     exported: { press: "ctrl+shift+w", file: "out.docx", said: "Saved as out.docx" },
   },
   { name: "a preview of 22 MB", text: () => generateDocument(22_000_000), preview: true },
+  {
+    name: "a change of theme over a list of 100,000 items",
+    text: () => lines(100_000, (i) => `- item ${i}\n`),
+    keys: {
+      press: "alt+t",
+      off: ["alt+t", "alt+t", "alt+t"],
+      shownWhen: onRoot("[data-theme=dark]"),
+    },
+  },
+  {
+    name: "a change of theme over 9.5 MB of prose and code",
+    text: () => MIXED_PROSE,
+    keys: {
+      press: "alt+t",
+      off: ["alt+t", "alt+t", "alt+t"],
+      shownWhen: onRoot("[data-theme=dark]"),
+    },
+  },
+  {
+    name: "focus lost and gained over 9.5 MB of prose and code",
+    text: () => MIXED_PROSE,
+    window: "refocused",
+  },
+  {
+    name: "a bigger text size at the end of 9.5 MB of prose and code",
+    text: () => MIXED_PROSE,
+    atEnd: true,
+    keys: {
+      press: "ctrl+equal",
+      off: "ctrl+minus",
+      shownWhen: onRoot('[style*="--reading-font-size: 20px"]'),
+    },
+  },
+  {
+    name: "a resize at the end of 9.5 MB of prose and code",
+    text: () => MIXED_PROSE,
+    atEnd: true,
+    window: "resized",
+  },
+  { name: "a sequence diagram of 3,000 messages", text: () => fence("mermaid", SEQUENCE) },
+  {
+    name: "1 MB of sections after 9.5 MB of prose and code",
+    text: () => MIXED_PROSE,
+    followedBy: () => generateDocument(1_070_000),
+  },
 ];
 
 interface Measured {
@@ -187,19 +244,31 @@ function openAndWatch(path: string): void {
   window.dispatchEvent(new CustomEvent("cli://open-path", { detail: { kind: "file", path } }));
 }
 
+interface Until {
+  shownWhen?: string;
+  said?: string;
+  window?: Shape["window"];
+}
+
 /**
- * Once the keys are pressed, notes when the body matches `shownWhen`, or the notice says `said`,
- * and the page is at rest.
+ * Once the keys are pressed, notes when the body matches `shownWhen`, the notice says `said`, or
+ * the window has the new size or its focus back, and the page is at rest.
  */
-function watchKeys({ shownWhen, said }: { shownWhen?: string; said?: string }): void {
+function watchKeys({ shownWhen, said, window: change }: Until): void {
   const page = window as unknown as Record<string, unknown>;
   const watch = page.benchStalls as { longest: number; last: number };
   const settled = page.benchSettled as Settled;
   const start = performance.now();
-  const isShown = () =>
-    shownWhen
+  const width = window.innerWidth;
+  let hasLostFocus = false;
+  const isShown = () => {
+    hasLostFocus ||= !document.hasFocus();
+    if (change === "resized") return window.innerWidth !== width;
+    if (change === "refocused") return hasLostFocus && document.hasFocus();
+    return shownWhen
       ? document.body.matches(shownWhen)
       : document.querySelector("#notice")?.textContent?.includes(said ?? "");
+  };
   watch.longest = 0;
   page.benchResult = undefined;
   void (async () => {
@@ -260,7 +329,7 @@ async function turn(
   { press, off, shownWhen }: Keys,
   to: "on" | "off",
 ) {
-  await desktop.press(to === "on" ? press : (off ?? press));
+  await desktop.press(...[to === "on" ? press : (off ?? press)].flat());
   await viewer.waitFor(to === "on" ? `body${shownWhen}` : `body:not(${shownWhen})`);
 }
 
@@ -272,8 +341,32 @@ async function fold(viewer: Viewer, heading: string, isFolded: boolean) {
   await viewer.waitFor(isFolded ? folded : `#${heading}:not(.od-collapsed)`);
 }
 
+/** Another window takes the focus, and gives it back once it has it. */
+async function refocus(desktop: Desktop): Promise<void> {
+  const other = desktop.spawn("xmessage", ["-title", "Elsewhere", "elsewhere"]);
+  await desktop.activeWindow("Elsewhere");
+  other.kill();
+  await desktop.activeWindow("Ondrel");
+}
+
+/** Narrows the window, or widens it back. */
+async function resize(desktop: Desktop, viewer: Viewer, isNarrow: boolean): Promise<void> {
+  const [width, height] = isNarrow ? [600, 600] : [800, 600];
+  await desktop.output("xdotool", "windowsize", "--sync", viewer.window, width, height);
+}
+
+async function changeWindow(desktop: Desktop, viewer: Viewer, change: Shape["window"]) {
+  await viewer.evaluate(watchKeys, { window: change });
+  if (change === "refocused") await refocus(desktop);
+  else await resize(desktop, viewer, true);
+}
+
 async function measure(desktop: Desktop, shape: Shape, program?: string) {
-  desktop.write({ "blank.md": "[big](big.md)", "big.md": shape.text() });
+  desktop.write({
+    "blank.md": "[big](big.md)",
+    "big.md": shape.text(),
+    "next.md": shape.followedBy?.() ?? "",
+  });
   const viewer = await Viewer.start(desktop, ["blank.md"], { program });
   try {
     await viewer.waitFor("article");
@@ -285,11 +378,15 @@ async function measure(desktop: Desktop, shape: Shape, program?: string) {
     await viewer.evaluate(watchStalls);
     if (shape.preview) await hoverAndWatch(viewer);
     else await viewer.evaluate(openAndWatch, desktop.path("big.md"));
-    const { keys, leaving, exported } = shape;
-    if (!keys && !leaving && !exported) return await result(viewer, desktop);
+    const { keys, leaving, exported, window: change, followedBy } = shape;
+    if (!keys && !leaving && !exported && !change && !followedBy)
+      return await result(viewer, desktop);
     const opened = await result(viewer, desktop);
     if (shape.folded) await fold(viewer, shape.folded, true);
-    if (keys) {
+    if (shape.atEnd) await viewer.scrollTo(Number.MAX_SAFE_INTEGER);
+    if (change) await changeWindow(desktop, viewer, change);
+    else if (followedBy) await viewer.evaluate(openAndWatch, desktop.path("next.md"));
+    else if (keys) {
       await viewer.evaluate(watchKeys, { shownWhen: keys.shownWhen });
       await desktop.press(keys.press);
     } else if (exported) {
@@ -301,6 +398,7 @@ async function measure(desktop: Desktop, shape: Shape, program?: string) {
     const aid = keys ?? leaving;
     if (aid) await turn(viewer, desktop, aid, "off");
     if (shape.folded) await fold(viewer, shape.folded, false);
+    if (change === "resized") await resize(desktop, viewer, false);
     return { ...then, peak: Math.max(opened.peak, then.peak) };
   } finally {
     await viewer.quit(async () => viewer.process.kill("SIGKILL"));
