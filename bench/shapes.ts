@@ -260,9 +260,10 @@ function watchKeys({ shownWhen, said, window: change }: Until): void {
   const settled = page.benchSettled as Settled;
   const start = performance.now();
   const width = window.innerWidth;
+  // A blur while the page is busy would be missed by a look now and then.
   let hasLostFocus = false;
+  window.addEventListener("blur", () => (hasLostFocus = true), { once: true });
   const isShown = () => {
-    hasLostFocus ||= !document.hasFocus();
     if (change === "resized") return window.innerWidth !== width;
     if (change === "refocused") return hasLostFocus && document.hasFocus();
     return shownWhen
