@@ -451,6 +451,36 @@ test("a long document with line numbers on is left without holding the window", 
   expect(await viewer.show(desktop.path("a.md"))).toBeLessThan(10_000);
 });
 
+test("themes changed in quick succession reach every block of a long document, and find all of it", async ({
+  desktop,
+  open,
+}) => {
+  const viewer = await open({ "a.md": paragraphs(6000, "Word") });
+  await viewer.waitFor("article > .od-block:nth-child(10)");
+  const looks = () =>
+    viewer.evaluate(() => {
+      const last = document.querySelector("article > .od-block:last-child > p:last-child");
+      return {
+        theme: document.documentElement.dataset.theme,
+        setAside: document.querySelectorAll(".od-set-aside").length,
+        color: last && getComputedStyle(last).color,
+        paragraphs: document.querySelectorAll("article p").length,
+      };
+    });
+  const before = await looks();
+  // Light, dark, sepia, and black, whose text is as light as dark's.
+  await desktop.press("alt+t", "alt+t");
+  await desktop.press("ctrl+f");
+  await desktop.type("word 5999");
+  await expect.poll(() => viewer.text("#find-count")).toBe("1 of 1");
+  await desktop.press("Escape", "alt+t");
+  await expect
+    .poll(looks)
+    .toEqual({ ...before, theme: "black", setAside: 0, color: "rgb(232, 232, 232)" });
+  await viewer.scrollTo(Number.MAX_SAFE_INTEGER);
+  expect(await viewer.isShown("article > .od-block:last-child > p:last-child")).toBe(true);
+});
+
 test("a long ordered list unfolds without holding the window", async ({ desktop, open }) => {
   const steps = Array.from({ length: 60_000 }, (_, index) => `1. Step ${index}\n`);
   const viewer = await open({

@@ -1,5 +1,6 @@
 import { readSetting, writeSetting } from "../base/settings";
 import { redrawPaneDiagrams } from "./reading/diagram/inline";
+import { restyleAll } from "./restyle";
 
 const THEMES = ["light", "dark", "sepia", "black"];
 const SETTING = "theme";
@@ -24,10 +25,14 @@ export function currentTheme(): string {
   return document.documentElement.dataset.theme || preferredTheme();
 }
 
+/** The theme chosen last, which the page takes on once its blocks out of sight are set aside. */
+let chosen: string | undefined;
+
 export function cycleTheme(): void {
-  const next = THEMES[THEMES.indexOf(currentTheme()) + 1] ?? "light";
+  const next = THEMES[THEMES.indexOf(chosen ?? currentTheme()) + 1] ?? "light";
+  chosen = next;
   writeSetting(SETTING, next);
-  applyTheme(next);
+  void restyleAll(() => applyTheme(next));
 }
 
 /** Follows the system until the user has chosen a theme. */
