@@ -18,9 +18,12 @@ const SKIPPED_BLOCKS = `.markdown-body > .${BLOCK}:not(.od-block-open)`;
 const FAR = 2;
 
 const SLICE_MS = 30;
+/** Blocks differ enough that a batch sized by cheap ones could hold the page for seconds. */
+const MOST_IN_BATCH = 16;
 
-/** Each block set aside, with the pane that it lies in. */
+/** Each block set aside, or about to be, with the pane that it lies in. */
 const setAside = new Map<HTMLElement, HTMLElement>();
+const toSetAside = new Map<HTMLElement, HTMLElement>();
 let latest = 0;
 /** The change that a later one came before; it is made at once then. */
 let pending: (() => void) | undefined;
@@ -42,7 +45,7 @@ function farBlocks(): [HTMLElement, HTMLElement][] {
 
 /** How many blocks go at a time: as many as WebKit styles in about a slice. */
 class Batches {
-  size = 16;
+  size = 4;
 
   /** Does `each` to a batch of the blocks, gives the page a turn, and says how many it took. */
   async take(blocks: HTMLElement[], each: (block: HTMLElement) => void): Promise<number> {
@@ -51,7 +54,8 @@ class Batches {
     for (const block of batch) each(block);
     flushStyles(document.body);
     const took = Math.max(performance.now() - start, 1);
-    this.size = Math.max(1, Math.min(4 * this.size, Math.round((this.size * SLICE_MS) / took)));
+    const wanted = Math.round((this.size * SLICE_MS) / took);
+    this.size = Math.max(1, Math.min(2 * this.size, wanted, MOST_IN_BATCH));
     await delay(0);
     return batch.length;
   }
@@ -64,6 +68,8 @@ function takeBack(block: HTMLElement): void {
 
 /** What the reader scrolls to comes back before it is painted. */
 function takeBackNear(): void {
+  for (const [block, pane] of toSetAside)
+    if (distance(block, pane) <= FAR) toSetAside.delete(block);
   for (const [block, pane] of setAside) if (distance(block, pane) <= FAR) takeBack(block);
   if (setAside.size > 0) return;
   for (const name of PANE_NAMES) paneContainer(name).removeEventListener("scroll", takeBackNear);
@@ -78,16 +84,14 @@ export async function restyleAll(change: () => void): Promise<void> {
   for (const name of PANE_NAMES) {
     paneContainer(name).addEventListener("scroll", takeBackNear, { passive: true });
   }
-  const far = new Map(farBlocks().filter(([block]) => !setAside.has(block)));
+  for (const [block, pane] of farBlocks()) if (!setAside.has(block)) toSetAside.set(block, pane);
   const setBlockAside = (block: HTMLElement) => {
     block.classList.add(ASIDE);
-    setAside.set(block, far.get(block) as HTMLElement);
+    setAside.set(block, toSetAside.get(block) as HTMLElement);
+    toSetAside.delete(block);
   };
-  // The reader may have scrolled to some of them in the meantime.
-  const isFar = (block: HTMLElement) => distance(block, far.get(block) as HTMLElement) > FAR;
-  for (let left = [...far.keys()]; left.length > 0; ) {
-    left = left.filter(isFar);
-    left = left.slice(await batches.take(left, setBlockAside));
+  while (toSetAside.size > 0) {
+    await batches.take([...toSetAside.keys()], setBlockAside);
     if (current !== latest) return;
   }
   pending = undefined;
