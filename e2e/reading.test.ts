@@ -605,6 +605,20 @@ test("a place left in a narrow window comes back in a wide one, at the block it 
   await expect.poll(atTop).toBe(left);
 });
 
+test("the outline asked for while a document's first screen shows comes once it is in", async ({
+  desktop,
+  open,
+}) => {
+  // Long enough that its first screen shows on its own for seconds, before its outline is in.
+  const items = Array.from({ length: 50_000 }, (_, index) => `- Item ${index}\n`).join("");
+  const viewer = await open({ "long.md": `# Start\n\n${items}\n## More\n\n## End\n` });
+  expect(await viewer.count("#sidebar .toc")).toBe(0);
+  await desktop.press("alt+o");
+  await viewer.waitFor("#sidebar.visible .toc");
+  await desktop.press("alt+o");
+  await expect.poll(() => viewer.count("#sidebar.visible")).toBe(0);
+});
+
 test("malformed settings do no harm", async ({ desktop, open }) => {
   const first = await open({ "a.md": `---\na: 1\n---\n> [!note]\n> zero\n\n${NESTED}` });
   await first.evaluate((path) => {

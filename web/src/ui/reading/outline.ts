@@ -15,8 +15,16 @@ const slideOut = new Timer();
 
 const isShown = () => sidebar.classList.contains("visible");
 
+/**
+ * Asked for before the document's outline is in, as while the first screen of a long one shows on
+ * its own, the outline shows once it comes, if the render under way brings one.
+ */
+let isAwaited = false;
+const outlineIn = new MutationObserver(() => isAwaited && show());
+
 function show(): void {
-  if (!sidebar.querySelector(".toc")) return;
+  isAwaited = !sidebar.querySelector(".toc");
+  if (isAwaited) return;
   slideOut.cancel();
   sidebar.hidden = false;
   flushStyles(sidebar);
@@ -25,6 +33,7 @@ function show(): void {
 }
 
 function hide(): void {
+  isAwaited = false;
   sidebar.classList.remove("visible");
   writeFlag(SETTING, false);
   slideOut.start(SLIDE_OUT_MS, () => {
@@ -33,7 +42,7 @@ function hide(): void {
 }
 
 export function toggleOutline(): void {
-  if (isShown()) hide();
+  if (isShown() || isAwaited) hide();
   else show();
 }
 
@@ -62,19 +71,13 @@ async function followClickedEntry(event: MouseEvent): Promise<void> {
 }
 
 export function initOutline(): void {
-  if (readFlag(SETTING)) {
-    // The first document's outline comes as it starts to show, long before a long one is all in.
-    let isRestored = false;
-    const restore = () => {
-      if (isRestored) return;
-      isRestored = true;
-      outlineIn.disconnect();
-      show();
-    };
-    const outlineIn = new MutationObserver(() => sidebar.querySelector(".toc") && restore());
-    outlineIn.observe(sidebar, { childList: true });
-    paneContainer("primary").addEventListener(RENDERED_EVENT, restore, { once: true });
-  }
+  outlineIn.observe(sidebar, { childList: true });
+  // A render that ends without an outline leaves none to wait for.
+  paneContainer("primary").addEventListener(RENDERED_EVENT, () => {
+    if (!sidebar.querySelector(".toc")) isAwaited = false;
+  });
+  // The first document's outline comes as it starts to show, long before a long one is all in.
+  if (readFlag(SETTING)) show();
   sidebar.addEventListener("click", (event) => void followClickedEntry(event));
   window.addEventListener("keydown", toggleOnAltO);
   onKeysWhile(isShown, { Escape: hide });
