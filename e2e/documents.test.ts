@@ -219,9 +219,7 @@ test.for([
     const viewer = await open({ "a.md": text("First") });
     await viewer.waitFor("#first");
     await expect.poll(() => viewer.count("#content .mermaid-block svg")).toBe(3);
-    await viewer.evaluate((index) => {
-      document.querySelectorAll(".mermaid-block")[index]?.scrollIntoView({ block: "center" });
-    }, block);
+    await viewer.scrollIntoView(".mermaid-block", { block: "center" }, block);
     await viewer.frames();
     const place = await viewer.scrollTop();
     // What each frame shows: the document's heading, whether the diagrams in view are drawn, the

@@ -78,7 +78,7 @@ test("far down a document the card opens below its link, or above where it must"
   for (const block of ["start", "end"] as const) {
     await viewer.hover("#bar");
     await expect.poll(() => viewer.isShown("#hover-preview")).toBe(false);
-    await viewer.on("article a", (link, edge) => link.scrollIntoView({ block: edge }), block);
+    await viewer.scrollIntoView("article a", { block });
     await viewer.hover("article a");
     await expect.poll(() => viewer.isShown("#hover-preview")).toBe(true);
 
@@ -97,7 +97,7 @@ test("in a small window the card never covers its link, and scrolls inside itsel
     "b.md": "Extraordinarily ".repeat(60),
   });
   await desktop.output("xdotool", "windowsize", "--sync", viewer.window, 700, 480);
-  await viewer.on("article a", (link) => link.scrollIntoView({ block: "center" }));
+  await viewer.scrollIntoView("article a", { block: "center" });
   await viewer.hover("article a");
   await expect.poll(() => viewer.isShown("#hover-preview")).toBe(true);
   await viewer.frames();

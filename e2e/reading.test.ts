@@ -589,7 +589,7 @@ test("a place left in a narrow window comes back in a wide one, at the block it 
       const heading = document.querySelector("#part-200") as HTMLElement;
       return Math.round(heading.getBoundingClientRect().top - pane.getBoundingClientRect().top);
     });
-  await viewer.evaluate(() => document.querySelector("#part-200")?.scrollIntoView());
+  await viewer.scrollIntoView("#part-200");
   await expect.poll(atTop).toBeLessThan(100);
   const left = await atTop();
   await viewer.quit();
@@ -750,7 +750,7 @@ test("a restart far down a long outline shows the reader's entry in it", async (
   const first = await open({ "a.md": sections(200) });
   await desktop.press("alt+o");
   await first.waitFor("#sidebar.visible");
-  await first.on("#section-190", (heading) => heading.scrollIntoView());
+  await first.scrollIntoView("#section-190");
   await first.frames();
   const viewer = await first.restart("a.md");
   await viewer.waitFor("#sidebar.visible .toc-active");
@@ -813,7 +813,7 @@ test("the block at the top of the pane stays there through text size, line numbe
 }) => {
   const viewer = await open({ "a.md": sections(600) });
   await viewer.waitFor("#section-590");
-  await viewer.on("#section-590", (heading) => heading.scrollIntoView({ block: "start" }));
+  await viewer.scrollIntoView("#section-590", { block: "start" });
   await viewer.frames();
   const offset = () =>
     viewer.evaluate(() => {
@@ -834,4 +834,127 @@ test("the block at the top of the pane stays there through text size, line numbe
       expect(Math.abs((await offset()) - before), keys).toBeLessThanOrEqual(1);
     }
   }
+});
+
+/** Whether the block that holds the element is dormant, and whether the element shows. */
+const sleepOf = (viewer: Viewer, selector: string) =>
+  viewer.on(selector, (element) => ({
+    isDormant: element.closest(".od-block")?.classList.contains("od-dormant") ?? false,
+    isShown: element.checkVisibility(),
+  }));
+
+test("a long document's far blocks sleep, and wake where they stood as the pane comes to them", async ({
+  open,
+}) => {
+  const viewer = await open({ "a.md": sections(600) });
+  await viewer.waitFor("#section-599");
+  await viewer.frames();
+  expect(await sleepOf(viewer, "#section-590")).toEqual({ isDormant: true, isShown: false });
+  expect(await sleepOf(viewer, "#section-0")).toEqual({ isDormant: false, isShown: true });
+  const place = () =>
+    viewer.evaluate(() => {
+      const block = document.querySelector("#section-590")?.closest(".od-block") as HTMLElement;
+      const article = document.querySelector("article") as HTMLElement;
+      return { top: block.offsetTop, end: article.offsetHeight };
+    });
+  await viewer.on("#section-590", (heading) =>
+    heading.closest(".od-block")?.scrollIntoView({ block: "start" }),
+  );
+  await expect
+    .poll(() => sleepOf(viewer, "#section-590"))
+    .toEqual({
+      isDormant: false,
+      isShown: true,
+    });
+  await viewer.frames();
+  const [seen, offset, box] = [
+    await place(),
+    await viewer.scrollTop(),
+    await viewer.box("#section-590"),
+  ];
+  expect(await viewer.text("#section-590")).toMatch(/^Section 590/);
+  // Gone far again, it sleeps with the height that it had; the scroll bar doesn't change.
+  await viewer.scrollTo(0);
+  await expect
+    .poll(() => sleepOf(viewer, "#section-590"))
+    .toEqual({
+      isDormant: true,
+      isShown: false,
+    });
+  expect(await place()).toEqual(seen);
+  await viewer.scrollTo(offset);
+  await expect.poll(() => viewer.text("#section-590")).toMatch(/^Section 590/);
+  expect(await place()).toEqual(seen);
+  expect((await viewer.box("#section-590")).top).toBe(box.top);
+});
+
+test("find, the outline and ] reach a heading in a dormant block and bring it to the top", async ({
+  desktop,
+  open,
+}) => {
+  const long = `# Start\n\n${sections(400)}## Far\n\nThe needle.\n\n${sections(100)}`;
+  const viewer = await open({ "a.md": long });
+  await viewer.waitFor("#section-399");
+  await viewer.waitFor("#sidebar .toc");
+  const farAtTop = () =>
+    viewer.evaluate(() => {
+      const far = document.querySelector("#far")?.getBoundingClientRect().top ?? 0;
+      const pane = document.querySelector("#content")?.getBoundingClientRect().top ?? 0;
+      return Math.abs(far - pane - 48) < 4;
+    });
+  const uses: [string, () => Promise<unknown>][] = [
+    [
+      "find",
+      async () => {
+        await desktop.press("ctrl+f");
+        await viewer.waitFor("#find-input:focus");
+        await desktop.type("needle");
+        await expect.poll(() => viewer.text("#find-count")).toBe("1 of 1");
+        await expect.poll(() => currentMatchInSight(viewer)).toBe(true);
+        await desktop.press("Escape");
+      },
+    ],
+    [
+      "]",
+      async () => {
+        // From the last section before it.
+        await viewer.scrollIntoView("#section-399", { block: "start" });
+        await viewer.frames();
+        await desktop.press("bracketright");
+        await expect.poll(farAtTop).toBe(true);
+      },
+    ],
+    [
+      "the outline",
+      async () => {
+        await viewer.on('#sidebar a[href="#far"]', (link) => (link as HTMLElement).click());
+        await expect.poll(farAtTop).toBe(true);
+      },
+    ],
+  ];
+  for (const [name, use] of uses) {
+    await viewer.scrollTo(0);
+    await expect.poll(() => sleepOf(viewer, "#far")).toEqual({ isDormant: true, isShown: false });
+    await use();
+    expect(await viewer.text("#far"), name).toMatch(/^Far/);
+  }
+});
+
+test("a selection of all of a long document copies all of it, dormant blocks too", async ({
+  desktop,
+  open,
+}) => {
+  const viewer = await open({ "a.md": sections(300) });
+  await viewer.waitFor("#section-299");
+  await viewer.frames();
+  expect((await sleepOf(viewer, "#section-299")).isDormant).toBe(true);
+  await viewer.click("article p");
+  await desktop.press("ctrl+a");
+  await desktop.press("ctrl+c");
+  await expect.poll(async () => (await desktop.clipboard()).includes("Section 299")).toBe(true);
+  const copied = await desktop.clipboard();
+  expect(copied.match(/^Section \d+/gm)).toEqual(
+    Array.from({ length: 300 }, (_, i) => `Section ${i}`),
+  );
+  expect(copied.match(/^Paragraph 14\.$/gm)).toHaveLength(300);
 });

@@ -122,7 +122,7 @@ test("findings are listed, painted in the text, and lead to their block", async 
     ["info", "article p", "It never fails."],
   ] as const) {
     expect(await viewer.highlighted(`verify-${severity}`)).toEqual([marked]);
-    await viewer.on(selector, (element) => element.scrollIntoView({ block: "center" }));
+    await viewer.scrollIntoView(selector, { block: "center" });
     const painted = await picture(selector);
     await viewer.evaluate((name) => CSS.highlights.get(name)?.clear(), `verify-${severity}`);
     await expect.poll(() => picture(selector)).not.toBe(painted);

@@ -117,14 +117,33 @@ export class Viewer {
     return this.evaluate((query) => document.querySelectorAll(query).length, selector);
   }
 
-  /** The texts of the matches that are displayed. */
+  /** The texts of the matches that are displayed, or would be once their dormant block wakes. */
   texts(selector: string): Promise<string[]> {
     return this.evaluate(
       (query) =>
         [...document.querySelectorAll(query)]
-          .filter((element) => element.checkVisibility({ visibilityProperty: true }))
+          .filter((element) => {
+            const dormant = element.closest(".od-dormant");
+            dormant?.classList.remove("od-dormant");
+            const isShown = element.checkVisibility({ visibilityProperty: true });
+            dormant?.classList.add("od-dormant");
+            return isShown;
+          })
           .map((element) => element.textContent?.trim() ?? ""),
       selector,
+    );
+  }
+
+  /** Scrolls to the match as the page does to an element of its own: its block wakes first. */
+  scrollIntoView(selector: string, options: ScrollIntoViewOptions = {}, index = 0): Promise<void> {
+    return this.evaluate(
+      ([query, how, at]) => {
+        const element = document.querySelectorAll(query)[at];
+        element?.closest(".od-dormant")?.classList.remove("od-dormant");
+        element?.getBoundingClientRect();
+        element?.scrollIntoView(how);
+      },
+      [selector, options, index] as const,
     );
   }
 
@@ -234,6 +253,9 @@ export class Viewer {
     await this.frames();
     const { x, y } = await until(`${selector} to be in reach`, () =>
       this.on(selector, (element) => {
+        // As the page does, it wakes the block that holds the element first.
+        element.closest(".od-dormant")?.classList.remove("od-dormant");
+        element.getBoundingClientRect();
         element.scrollIntoView({ block: "nearest" });
         const [box] = element.getClientRects();
         const isMoving = document

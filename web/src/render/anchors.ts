@@ -1,4 +1,5 @@
 import { percentDecoded } from "../base/text";
+import { wake } from "./blocks";
 
 /** Bubbles from an element that is about to be scrolled to, so that what hides it can unfold. */
 export const REVEAL_EVENT = "ondrel:reveal";
@@ -10,6 +11,7 @@ export function findAnchor(container: HTMLElement, anchor: string): Element | nu
 
 export function scrollToTop(target: Element): void {
   target.dispatchEvent(new Event(REVEAL_EVENT, { bubbles: true }));
+  wake(target);
   target.scrollIntoView({ block: "start" });
 }
 

@@ -2,11 +2,17 @@
 // out only while they are near the screen (`content-visibility: auto`, in the stylesheet). Laid out
 // flat, every element of a long document was styled, laid out and kept in layout, seen or not:
 // 10 MB of highlighted code took 700 MB or more in a bare web view, and 350 MB in such blocks.
+// WebKit still styles what it skips and keeps it in its render tree, so a block far from the view
+// is dormant besides: its children aren't displayed, and it keeps the height that it had (see
+// render/dormancy.ts). What reads the layout of what a block holds wakes it first, here.
 
 import { el } from "../base/dom";
 
 export const BLOCK = "od-block";
-const OPEN_BLOCK = "od-block-open";
+export const OPEN_BLOCK = "od-block-open";
+export const DORMANT = "od-dormant";
+/** Bubbles from a block that wakes, for what could only be measured once it shows. */
+export const WOKEN_EVENT = "ondrel:woken";
 
 /** A container is full once it holds this many elements or this many lines of text. */
 const MOST_ELEMENTS = 1500;
@@ -76,7 +82,7 @@ export class Blocks {
     if (this.#block && this.#elements < MOST_ELEMENTS && this.#lines < MOST_LINES)
       return this.#block;
     const height = this.#heights[this.#article.childElementCount];
-    this.#block = el("div", { class: BLOCK });
+    this.#block = el("div", { class: `${BLOCK} ${DORMANT}` });
     // A block with the height of its last showing, rather than a guess, keeps the reader's place.
     if (height) this.#block.style.containIntrinsicBlockSize = `auto ${height}px`;
     [this.#elements, this.#lines] = [0, 0];
@@ -93,4 +99,65 @@ export function topBlocks(article: Element | null): Element[] {
     else blocks.push(child);
   }
   return blocks;
+}
+
+const dormantBlockOf = (node: Node): Element | null =>
+  (node instanceof Element ? node : node.parentElement)?.closest(`.${DORMANT}`) ?? null;
+
+/** Wakes a dormant block, and says so to what could not be measured while it slept. */
+export function wakeBlock(block: Element): void {
+  if (!block.classList.contains(DORMANT)) return;
+  block.classList.remove(DORMANT);
+  block.dispatchEvent(new Event(WOKEN_EVENT, { bubbles: true }));
+}
+
+/** Wakes the block that holds the node, if it is dormant, so that its layout can be read. */
+export function wake(node: Node): void {
+  const block = dormantBlockOf(node);
+  if (!block) return;
+  wakeBlock(block);
+  // WebKit lays out what it skips out of sight only when asked where something in it lies: a
+  // scroll to it, asked first, went nowhere.
+  (node instanceof Element ? node : node.parentElement)?.getBoundingClientRect();
+}
+
+/** Wakes every block that the range touches, as before the selection is copied; those it gives. */
+export function wakeRange(range: Range): Element[] {
+  const root = range.commonAncestorContainer;
+  const holder = (root instanceof Element ? root : root.parentElement)?.closest(`.${BLOCK}`);
+  const within = root instanceof Element || root instanceof Document ? root : null;
+  const blocks = holder
+    ? [holder]
+    : [...(within?.querySelectorAll(`.${BLOCK}`) ?? [])].filter((block) =>
+        range.intersectsNode(block),
+      );
+  for (const block of blocks) wakeBlock(block);
+  return blocks;
+}
+
+/**
+ * Where an element lies on the screen. One in a dormant block that lies wholly off the screen
+ * stands where its block does, which puts it on the same side of every line on the screen; one in
+ * a dormant block on the screen wakes it.
+ */
+export function boxOf(element: Element): DOMRect {
+  const block = dormantBlockOf(element);
+  if (!block) return element.getBoundingClientRect();
+  const box = block.getBoundingClientRect();
+  if (box.bottom < 0 || box.top > innerHeight) return box;
+  wakeBlock(block);
+  return element.getBoundingClientRect();
+}
+
+/** Whether an element shows, or will once its block wakes: a fold or a closed details hides it. */
+export function isShown(element: Element): boolean {
+  const block = dormantBlockOf(element);
+  if (!block) return element.checkVisibility();
+  const isHidden = element.closest(".od-section-hidden, details:not([open]) > :not(summary)");
+  return !isHidden && block.checkVisibility();
+}
+
+/** A copy of the article that is to show without the page's script shows all of its blocks. */
+export function withoutDormancy(root: ParentNode): void {
+  for (const block of root.querySelectorAll(`.${DORMANT}`)) block.classList.remove(DORMANT);
 }

@@ -7,6 +7,7 @@ import type { OpenedDocument } from "../host/types";
 import type { FindingsTaker } from "../worker/worker-job";
 import { articleIn, buildArticle, imagesSettled, isLongDocument } from "./article";
 import { renderDiagrams } from "./diagrams/render";
+import { Dormancy } from "./dormancy";
 import { friendlyErrorMessage } from "./errors";
 import { installLinkHandler } from "./link-clicks";
 import { openingOf } from "./opening";
@@ -33,6 +34,7 @@ interface PaneRenderRecord {
   readonly renders: Latest;
   readonly scroll: ScrollKeeper;
   readonly place: PlaceKeeper;
+  readonly dormancy: Dormancy;
   pendingAnchor: string | null;
   finished: Promise<unknown>;
   isRendering: boolean;
@@ -61,6 +63,7 @@ function recordOf(container: HTMLElement): PaneRenderRecord {
       renders: new Latest(),
       scroll,
       place: new PlaceKeeper(container, () => scroll.target !== null),
+      dormancy: new Dormancy(container),
       pendingAnchor: null,
       finished: Promise.resolve(),
       isRendering: false,
@@ -101,6 +104,7 @@ function show(record: PaneRenderRecord, view: HTMLElement, outline?: HTMLElement
     while (view.nextSibling) view.nextSibling.remove();
   } else container.replaceChildren(view);
   record.place.follow(view);
+  record.dormancy.follow(view);
   shownPaths.set(view, record.scroll.document);
   if (paneNameOf(record.container) === "primary" && outline !== undefined) showOutline(outline);
   record.container.dispatchEvent(new Event(SHOWN_EVENT));

@@ -3,7 +3,7 @@
 // above that is laid out for the first time, and so takes its real height in place of a guess.
 // Left to itself, the pane keeps its offset, and the reader lands somewhere else.
 
-import { BLOCK } from "./blocks";
+import { BLOCK, wake } from "./blocks";
 
 interface Place {
   block: Element;
@@ -87,6 +87,7 @@ export class PlaceKeeper {
     if (!article?.isConnected || this.#isHeld()) return;
     const { top, height } = this.#container.getBoundingClientRect();
     const outer = lastAbove(article.children, top);
+    if (outer) wake(outer);
     const across = outer?.classList.contains(BLOCK) ? lastAbove(outer.children, top) : outer;
     // The reader reads from the first block that begins on the screen, if it begins high enough.
     const next = across && nextBlock(across);
@@ -99,6 +100,7 @@ export class PlaceKeeper {
   #restore(): void {
     const place = this.#place;
     if (!place?.block.isConnected || this.#isHeld()) return;
+    wake(place.block);
     const top = this.#container.getBoundingClientRect().top;
     const moved = place.block.getBoundingClientRect().top - top - place.offset;
     place.sizes = this.#sizes();

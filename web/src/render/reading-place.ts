@@ -4,6 +4,7 @@
 
 import { readRecord, writeSetting } from "../base/settings";
 import { articleIn } from "./article";
+import { wake } from "./blocks";
 import { lastAbove } from "./place-keeper";
 
 /**
@@ -30,6 +31,7 @@ export function linePlaceOf(container: HTMLElement): LinePlace | null {
   const { top, height } = container.getBoundingClientRect();
   // Only the container at the top is laid out for this, not every container with numbered blocks.
   const outer = lastAbove(article.children, top);
+  if (outer) wake(outer);
   const numbered = [...(outer?.querySelectorAll<HTMLElement>("[data-line]") ?? [])];
   const across = lastAbove(numbered, top) as HTMLElement | null;
   const next = across && numbered[numbered.indexOf(across) + 1];
@@ -44,6 +46,7 @@ export function linePlaceOf(container: HTMLElement): LinePlace | null {
 /** The offset that brings the place back to the pane's top; null while its block isn't in. */
 export function offsetOfPlace(container: HTMLElement, place: LinePlace): number | null {
   const block = articleIn(container)?.querySelector(`[data-line="${place.line}"]`);
+  if (block) wake(block);
   if (!block || block.getClientRects().length === 0) return null;
   const box = block.getBoundingClientRect();
   const within =

@@ -4,6 +4,7 @@
 
 import { storeRendering } from "../host/commands";
 import { isStdinDocument, type OpenedDocument } from "../host/types";
+import { DORMANT } from "./blocks";
 import { hasRoomToSend } from "./memory-watch";
 
 declare global {
@@ -85,13 +86,16 @@ const LONGEST_KEPT = 8 * 1024 * 1024;
 
 /**
  * A block's height from its last showing differs from one showing to the next, and isn't kept in
- * its HTML; the guess from its lines, which stands for it out of sight, is.
+ * its HTML; the guess from its lines, which stands for it out of sight, is. Whether it sleeps
+ * depends on where the reader was, and isn't kept either.
  */
 function withoutHeight(block: Element): string {
-  if (!(block instanceof HTMLElement) || !block.style.containIntrinsicBlockSize)
+  if (!(block instanceof HTMLElement)) return block.outerHTML;
+  if (!block.style.containIntrinsicBlockSize && !block.classList.contains(DORMANT))
     return block.outerHTML;
   const shell = block.cloneNode(false) as HTMLElement;
   shell.style.removeProperty("contain-intrinsic-block-size");
+  shell.classList.remove(DORMANT);
   const html = shell.outerHTML;
   const end = html.lastIndexOf("</");
   return html.slice(0, end) + block.innerHTML + html.slice(end);

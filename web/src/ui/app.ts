@@ -1,5 +1,6 @@
 import { onDocumentChanged, onMenuAction } from "../host/events";
 import { getActiveDocument, getState, PANE_NAMES, subscribe } from "../host/store";
+import { wakeCopiedBlocks } from "../render/dormancy";
 import { NAVIGATE_EVENT } from "../render/link-clicks";
 import { initAboutDialog } from "./about";
 import { runMenuAction } from "./actions";
@@ -69,6 +70,7 @@ const START_UP: (() => unknown)[] = [
   initShortcutOverlay,
   initCopyButtons,
   initTableCopy,
+  wakeCopiedBlocks,
   initOutlineSpy,
   initHeadingLinkCopy,
   initReadingHud,

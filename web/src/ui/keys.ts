@@ -1,4 +1,5 @@
 import { isTextField } from "../base/dom";
+import { selectPage } from "../render/dormancy";
 import { menuActions } from "./actions";
 import { openFind } from "./reading/find";
 import { nextHeading, previousHeading } from "./reading/headings";
@@ -22,6 +23,8 @@ const SHORTCUTS: [Conditions, key: string, action: () => unknown][] = [
   [CTRL, "o", menuActions.open],
   [CTRL_SHIFT, "o", menuActions["open-folder"]],
   [CTRL, "f", openFind],
+  // WebKit's own would end where the blocks that it showed end, before those asleep.
+  [{ ...CTRL, typing: false }, "a", selectPage],
   [CTRL_SHIFT, "f", menuActions["workspace-search"]],
   [CTRL_SHIFT, "m", menuActions["toggle-metadata"]],
   [CTRL, "k", toggleQuickOpen],

@@ -1,6 +1,7 @@
 import type { Mermaid } from "mermaid";
 import { el } from "../../base/dom";
 import { delay } from "../../base/timer";
+import { boxOf } from "../blocks";
 import { diagramSource } from "../markdown/diagram-fences";
 import { confineDiagram, holdLabelSources } from "./confine";
 import { tooLargeToDraw } from "./limits";
@@ -131,7 +132,7 @@ function forget({ block, look, previous }: Held): void {
 
 /** Within a screen of what the window shows, or not in the page at all. */
 function isNearView(block: HTMLElement): boolean {
-  const { top, bottom } = block.getBoundingClientRect();
+  const { top, bottom } = boxOf(block);
   return bottom >= -innerHeight && top <= 2 * innerHeight;
 }
 

@@ -5,6 +5,7 @@ import { isAssetUrl } from "../../host/bridge";
 import { saveHtml } from "../../host/commands";
 import { getActiveDocument, getState } from "../../host/store";
 import { STDIN_PATH } from "../../host/types";
+import { withoutDormancy } from "../../render/blocks";
 import { showErrorNotice, showNotice } from "../../render/notice";
 import { whenRendered } from "../../render/pane";
 import { paneArticle, paneContainer } from "../panes";
@@ -78,6 +79,7 @@ export async function saveAsHtml(): Promise<void> {
   if (!article) return showNotice(NO_DOCUMENT_NOTICE);
 
   removeCopyButtons(article);
+  withoutDormancy(article);
   withShownDiagram(article);
   resetDiagramViews(article);
   stripDataAttributes(article);

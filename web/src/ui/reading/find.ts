@@ -2,6 +2,7 @@ import { region, textNodes } from "../../base/dom";
 import { wrapAround } from "../../base/math";
 import { findCaseless } from "../../base/text";
 import { Timer } from "../../base/timer";
+import { wake } from "../../render/blocks";
 import { isRendering, releaseScroll } from "../../render/pane";
 import { setHighlight } from "../highlights";
 import { focusActivePane, onRendered, paneArticle, paneContainer } from "../panes";
@@ -57,6 +58,7 @@ function scrollToCurrent(): void {
   if (!match || !element) return;
   const pane = paneContainer("primary");
   releaseScroll(pane);
+  wake(element);
   element.scrollIntoView({ block: "nearest" });
   // A tall block can keep its match out of sight, and the bar floats over the top of the pane.
   const box = rangeOf(match).getBoundingClientRect();

@@ -2,6 +2,7 @@ import { closest } from "../../base/dom";
 import { Latest } from "../../base/latest";
 import { getPaneDocument } from "../../host/store";
 import { scrollToTop, setLocationHash } from "../../render/anchors";
+import { boxOf, isShown } from "../../render/blocks";
 import { showErrorNotice, showNotice } from "../../render/notice";
 import { isRendering, whenWhole } from "../../render/pane";
 import { paneArticle, paneContainer } from "../panes";
@@ -17,7 +18,7 @@ export function anchoredHeadings(): Element[] {
 
 function distanceFromRest(heading: Element): number {
   const paneTop = paneContainer("primary").getBoundingClientRect().top;
-  return heading.getBoundingClientRect().top - paneTop - RESTING_OFFSET;
+  return boxOf(heading).top - paneTop - RESTING_OFFSET;
 }
 
 /**
@@ -33,7 +34,7 @@ function goTo(heading: Element | undefined): void {
   lastVisit = { heading, scrollTop: paneContainer("primary").scrollTop };
 }
 
-const visibleHeadings = () => anchoredHeadings().filter((heading) => heading.checkVisibility());
+const visibleHeadings = () => anchoredHeadings().filter(isShown);
 
 /** Where in the list the last visit stands, while the pane is still where it was left stuck. */
 function stuckAt(headings: Element[]): number {

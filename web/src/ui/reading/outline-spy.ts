@@ -1,4 +1,5 @@
 import { region } from "../../base/dom";
+import { boxOf, isShown } from "../../render/blocks";
 import { onRendered, paneContainer } from "../panes";
 import { Band } from "./band";
 import { anchoredHeadings } from "./headings";
@@ -19,8 +20,7 @@ let activeLink: Element | undefined;
 
 function activeHeading(): Element | undefined {
   const line = BAND_HEIGHT * window.innerHeight;
-  const isAboveLine = (heading: Element) =>
-    heading.getBoundingClientRect().top < line && heading.checkVisibility();
+  const isAboveLine = (heading: Element) => boxOf(heading).top < line && isShown(heading);
   return (
     headings.find((heading) => band.inside.has(heading)) ??
     headings.findLast(isAboveLine) ??

@@ -1,5 +1,6 @@
 import { el, glyphButton } from "../../../base/dom";
 import { PANE_NAMES } from "../../../host/store";
+import { DORMANT, WOKEN_EVENT } from "../../../render/blocks";
 import { redrawDiagrams } from "../../../render/diagrams/render";
 import { onRendered, paneContainer } from "../../panes";
 import { closeDiagramFullscreen, openDiagramFullscreen } from "./fullscreen";
@@ -9,11 +10,18 @@ import { fitInto, ZOOM_STEP } from "./view";
 const SIDE_MARGIN = 8;
 
 const viewers = new WeakMap<HTMLElement, PanZoom>();
+/** The viewers whose diagrams had no width yet, in a block asleep, which fit once it wakes. */
+const unfitted = new Set<HTMLElement>();
 
 function fitToWidth(viewer: PanZoom, svg: SVGSVGElement): void {
   const { width } = viewer.frame.getBoundingClientRect();
   const natural = svg.getBoundingClientRect();
-  if (width === 0 || natural.width === 0) return;
+  const block = viewer.frame.closest<HTMLElement>(".mermaid-block");
+  if (block) unfitted.delete(block);
+  if (width === 0 || natural.width === 0) {
+    if (block?.closest(`.${DORMANT}`)) unfitted.add(block);
+    return;
+  }
   const column = { width, height: Number.POSITIVE_INFINITY };
   viewer.home = { ...fitInto(column, natural, SIDE_MARGIN), ty: 0 };
   viewer.reset();
@@ -61,8 +69,19 @@ export async function redrawPaneDiagrams(): Promise<void> {
   await redrawDiagrams(PANE_NAMES.map(paneContainer), keepView);
 }
 
+function fitWoken({ target }: Event): void {
+  for (const block of unfitted) {
+    const viewer = viewers.get(block);
+    const svg = block.querySelector("svg");
+    if (!block.isConnected) unfitted.delete(block);
+    else if (viewer && svg && target instanceof Node && target.contains(block))
+      fitToWidth(viewer, svg);
+  }
+}
+
 export function initInlineDiagrams(): void {
   for (const name of PANE_NAMES) {
+    paneContainer(name).addEventListener(WOKEN_EVENT, fitWoken);
     onRendered(name, () =>
       paneContainer(name)
         .querySelectorAll<HTMLElement>(".mermaid-block")

@@ -3,6 +3,7 @@
 import { flushStyles, textNodes } from "../../../base/dom";
 import { SEVERITIES, type Severity, type VerifyFinding } from "../../../document/verify/finding";
 import { MISSING_PATH } from "../../../document/verify/path-rules";
+import { wake } from "../../../render/blocks";
 import { setHighlight } from "../../highlights";
 import { paneContainer } from "../../panes";
 import { resetLater } from "../../reading/feedback";
@@ -86,6 +87,7 @@ export function jumpToFinding(finding: VerifyFinding): void {
   const block = blockFinder(markableElements())(finding);
   if (!block) return;
   unfoldTo(block);
+  wake(block);
   block.scrollIntoView({ block: "nearest", behavior: "smooth" });
   block.classList.remove("verify-flash");
   flushStyles(block);
