@@ -136,17 +136,12 @@ export function wakeRange(range: Range): Element[] {
 }
 
 /**
- * Where an element lies on the screen. One in a dormant block that lies wholly off the screen
- * stands where its block does, which puts it on the same side of every line on the screen; one in
- * a dormant block on the screen wakes it.
+ * Where an element lies on the screen; one in a dormant block stands where its block does. Such a
+ * block lies screens away from the view, and so on the same side as its contents of every line
+ * on the screen. Nothing wakes for this: an article still growing out of sight would.
  */
 export function boxOf(element: Element): DOMRect {
-  const block = dormantBlockOf(element);
-  if (!block) return element.getBoundingClientRect();
-  const box = block.getBoundingClientRect();
-  if (box.bottom < 0 || box.top > innerHeight) return box;
-  wakeBlock(block);
-  return element.getBoundingClientRect();
+  return (dormantBlockOf(element) ?? element).getBoundingClientRect();
 }
 
 /** Whether an element shows, or will once its block wakes: a fold or a closed details hides it. */
