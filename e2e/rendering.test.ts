@@ -111,6 +111,17 @@ export async function articleDigest(viewer: Viewer): Promise<string> {
       columns?.remove();
       if (first) frame.replaceChildren("\n", first, "\n");
     }
+    // A long list's slices, each a list of some of its items, are the one list that they show.
+    for (const list of copy.querySelectorAll(":scope > .od-list-cont")) {
+      const before = list.previousElementSibling;
+      before?.append(...[...list.childNodes].slice(1));
+      list.previousSibling?.remove();
+      list.remove();
+    }
+    for (const list of copy.querySelectorAll(":scope > .od-list-more")) {
+      list.classList.remove("od-list-more");
+      if (!list.classList.length) list.removeAttribute("class");
+    }
     for (const block of copy.querySelectorAll<HTMLElement>(".mermaid-block")) {
       const source = block.dataset.source ?? "";
       block.replaceWith(

@@ -53,6 +53,8 @@ const lines = (count: number, line: (index: number) => string) =>
 const LONG_DOCUMENTS: [string, string][] = [
   ["a long list", lines(3000, (i) => `- item ${i}\n`)],
   ["a long loose list of quotes", lines(1500, (i) => `1. > quote ${i}\n\n`)],
+  ["a long numbered task list from 7", lines(600, (i) => `${i + 7}. [ ] step ${i}\n`)],
+  ["a long task list", lines(600, (i) => `- [x] done ${i}\n`)],
   ["a long table", `| a | b |\n|-|:-:|\n${lines(3000, (i) => `| ${i} | **b** |\n`)}`],
   ["a table of a few slices", `| a | b |\n|-|-|\n${lines(600, (i) => `| ${i} | \`c\` |\n`)}`],
   ["a long table in a quote", lines(600, (i) => `> | ${i} |\n${i ? "" : "> |-|\n"}`)],
@@ -90,25 +92,38 @@ const joinedSlices = (html: string) =>
     )
     .replace(/(<\/tbody>\n<\/table>\n)<\/div>\n(<\/div>\n)/g, "$1$2");
 
+/** A long list's slices, each a list of its items, put back together as the one list. */
+const joinedLists = (html: string) =>
+  html
+    .replace(
+      /<\/(ul|ol)>\n<\1(?: start="\d+")? class="(?:[^"]*? )?od-list-cont(?: od-list-more)?">\n/g,
+      "",
+    )
+    .replace(/ class="od-list-more"/g, "")
+    .replace(/ od-list-more"/g, '"');
+
 /** The pieces put back together as text, which must be the HTML of the whole. */
 async function joinedPieces(text: string) {
   const closes: string[] = [];
   let html = "";
   let containers = 0;
+  let slices = 0;
   for (
     let { pieces } = await renderTokenPieces(parseMarkdown(text)), next = pieces.next();
     !next.done;
     next = pieces.next()
   ) {
     const piece = next.value;
-    if (piece.kind === "content") html += unwrapped(piece.html);
-    else if (piece.kind === "open") {
+    if (piece.kind === "content") {
+      html += unwrapped(piece.html);
+      if (piece.html.includes("od-list-more")) slices++;
+    } else if (piece.kind === "open") {
       html += unwrapped(piece.open);
       closes.push(unwrapped(piece.close));
       containers++;
     } else html += closes.pop();
   }
-  return { html: joinedSlices(html), containers };
+  return { html: joinedLists(joinedSlices(html)), containers, slices };
 }
 
 test.each([...DOCUMENTS, ...LONG_DOCUMENTS])("the pieces of %s make its HTML", async (_, text) => {
@@ -116,7 +131,8 @@ test.each([...DOCUMENTS, ...LONG_DOCUMENTS])("the pieces of %s make its HTML", a
 });
 
 test.each(LONG_DOCUMENTS.slice(0, -1))("%s is sent in pieces", async (_, text) => {
-  expect((await joinedPieces(text)).containers).toBeGreaterThan(0);
+  const { containers, slices } = await joinedPieces(text);
+  expect(containers + slices).toBeGreaterThan(0);
 });
 
 describe("the page's parser gives the plugins' HTML", () => {

@@ -3,6 +3,7 @@
 
 import type MarkdownIt from "markdown-it";
 import { highlightSlices } from "./highlight";
+import { isLongList, listPieces } from "./list-slices";
 import { isLongTable, tablePieces } from "./table-slices";
 import type { Token } from "./tokens";
 
@@ -153,10 +154,13 @@ function* piecesOf(
   };
   let groupStart = start;
   for (const groupEnd of groupEnds(tokens, start, end)) {
+    const render = (from: number, to: number) => renderRange(md, tokens, from, to, env);
     if (isLongTable(tokens, groupStart, groupEnd)) {
       if (html) yield flush();
-      const render = (from: number, to: number) => renderRange(md, tokens, from, to, env);
       yield* tablePieces(md, tokens, groupStart, groupEnd, render);
+    } else if (isLongList(tokens, groupStart, groupEnd)) {
+      if (html) yield flush();
+      yield* listPieces(md, tokens, groupStart, groupEnd, render);
     } else if (isContainer(tokens, groupStart, groupEnd)) {
       if (html) yield flush();
       const open = renderRange(md, tokens, groupStart, groupStart + 1, env);
