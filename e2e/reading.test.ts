@@ -619,6 +619,40 @@ test("the outline asked for while a document's first screen shows comes once it 
   await expect.poll(() => viewer.count("#sidebar.visible")).toBe(0);
 });
 
+test("a long list reads as one: its numbers go on, no seam shows, and it folds whole", async ({
+  open,
+}) => {
+  const steps = Array.from({ length: 600 }, (_, index) => `${index + 3}. Step ${index + 3}\n`);
+  const viewer = await open({ "a.md": `# Steps\n\n${steps.join("")}\n# After\n\nLast.\n` });
+  await expect.poll(() => viewer.count("article li")).toBe(600);
+  const lists = await viewer.evaluate(() =>
+    Array.from(document.querySelectorAll<HTMLOListElement>("article ol"), (list) => [
+      list.start,
+      list.children.length,
+    ]),
+  );
+  expect(lists.length).toBeGreaterThan(2);
+  lists.forEach(([start], index) => {
+    const before = lists.slice(0, index).reduce((items, [, count]) => items + (count ?? 0), 3);
+    expect(start).toBe(before);
+  });
+  // From the last item of a list to the first of the next is as far as from item to item.
+  await viewer.scrollIntoView("article ol", { block: "center" }, 1);
+  const gaps = await viewer.evaluate(async () => {
+    await new Promise(requestAnimationFrame);
+    const items = [...document.querySelectorAll("article li")];
+    const first = document.querySelectorAll("article ol")[1]?.firstElementChild as Element;
+    const at = items.indexOf(first);
+    const top = (item: number) => items[item]?.getBoundingClientRect().top ?? Number.NaN;
+    return [top(at - 1) - top(at - 2), top(at) - top(at - 1)];
+  });
+  expect(gaps[1]).toBe(gaps[0]);
+  await viewer.click("#steps button");
+  await expect
+    .poll(() => viewer.texts("article > .od-block > *"))
+    .toEqual(["Steps#", "After#", "Last."]);
+});
+
 test("malformed settings do no harm", async ({ desktop, open }) => {
   const first = await open({ "a.md": `---\na: 1\n---\n> [!note]\n> zero\n\n${NESTED}` });
   await first.evaluate((path) => {
