@@ -25,6 +25,15 @@ export function lastAbove(elements: ArrayLike<Element>, top: number): Element | 
   return elements[low] ?? null;
 }
 
+/**
+ * The block that the reader reads from, of the one across the pane's top and the one after it: the
+ * first that begins on the screen, if it begins high enough.
+ */
+export function readFrom(across: Element | null, next: Element | null | undefined, pane: DOMRect) {
+  const nextTop = next?.getBoundingClientRect().top ?? Number.POSITIVE_INFINITY;
+  return next && nextTop >= pane.top && nextTop < pane.top + pane.height / 2 ? next : across;
+}
+
 /** The top-level block after this one, in its container or the next. */
 function nextBlock(block: Element): Element | null {
   const parent = block.parentElement;
@@ -85,15 +94,12 @@ export class PlaceKeeper {
     if (this.#place && this.#place.sizes !== this.#sizes() && !this.#isHeld()) return;
     this.#place = null;
     if (!article?.isConnected || this.#isHeld()) return;
-    const { top, height } = this.#container.getBoundingClientRect();
-    const outer = lastAbove(article.children, top);
+    const pane = this.#container.getBoundingClientRect();
+    const outer = lastAbove(article.children, pane.top);
     if (outer) wake(outer);
-    const across = outer?.classList.contains(BLOCK) ? lastAbove(outer.children, top) : outer;
-    // The reader reads from the first block that begins on the screen, if it begins high enough.
-    const next = across && nextBlock(across);
-    const nextTop = next?.getBoundingClientRect().top ?? Number.POSITIVE_INFINITY;
-    const block = next && nextTop >= top && nextTop < top + height / 2 ? next : across;
-    const offset = block && block.getBoundingClientRect().top - top;
+    const across = outer?.classList.contains(BLOCK) ? lastAbove(outer.children, pane.top) : outer;
+    const block = readFrom(across, across && nextBlock(across), pane);
+    const offset = block && block.getBoundingClientRect().top - pane.top;
     this.#place = block ? { block, offset: offset ?? 0, sizes: this.#sizes() } : null;
   }
 

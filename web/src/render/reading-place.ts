@@ -5,7 +5,7 @@
 import { readRecord, writeSetting } from "../base/settings";
 import { articleIn } from "./article";
 import { wake } from "./blocks";
-import { lastAbove } from "./place-keeper";
+import { lastAbove, readFrom } from "./place-keeper";
 
 /**
  * The block with this source line, which began this far above the pane's top (below it, if less
@@ -28,19 +28,21 @@ const MOST_KEPT = 200;
 export function linePlaceOf(container: HTMLElement): LinePlace | null {
   const article = articleIn(container);
   if (!article) return null;
-  const { top, height } = container.getBoundingClientRect();
+  const pane = container.getBoundingClientRect();
   // Only the container at the top is laid out for this, not every container with numbered blocks.
-  const outer = lastAbove(article.children, top);
+  const outer = lastAbove(article.children, pane.top);
   if (outer) wake(outer);
   const numbered = [...(outer?.querySelectorAll<HTMLElement>("[data-line]") ?? [])];
-  const across = lastAbove(numbered, top) as HTMLElement | null;
-  const next = across && numbered[numbered.indexOf(across) + 1];
-  const nextTop = next?.getBoundingClientRect().top ?? Number.POSITIVE_INFINITY;
-  const block = next && nextTop >= top && nextTop < top + height / 2 ? next : across;
+  const across = lastAbove(numbered, pane.top);
+  const block = readFrom(
+    across,
+    across && numbered[numbered.indexOf(across as HTMLElement) + 1],
+    pane,
+  );
   // A block folded away has no place on the screen.
-  if (!block || block.getClientRects().length === 0) return null;
+  if (!(block instanceof HTMLElement) || block.getClientRects().length === 0) return null;
   const box = block.getBoundingClientRect();
-  return { line: Number(block.dataset.line), within: top - box.top, height: box.height };
+  return { line: Number(block.dataset.line), within: pane.top - box.top, height: box.height };
 }
 
 /** The offset that brings the place back to the pane's top; null while its block isn't in. */
