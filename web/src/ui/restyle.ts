@@ -7,13 +7,16 @@
 import { flushStyles } from "../base/dom";
 import { delay } from "../base/timer";
 import { PANE_NAMES } from "../host/store";
-import { BLOCK } from "../render/blocks";
+import { BLOCK, DORMANT, OPEN_BLOCK } from "../render/blocks";
 import { paneContainer } from "./panes";
 
 /** Also in the stylesheet: what it holds isn't shown, so WebKit neither styles nor lays it out. */
 const ASIDE = "od-set-aside";
-/** An open block is always laid out, so its content can't be set aside without its size. */
-const SKIPPED_BLOCKS = `.markdown-body > .${BLOCK}:not(.od-block-open)`;
+/**
+ * An open block is always laid out, so its content can't be set aside without its size; a dormant
+ * one shows none of it already.
+ */
+const SKIPPED_BLOCKS = `.markdown-body > .${BLOCK}:not(.${OPEN_BLOCK}, .${DORMANT})`;
 /** Well beyond what WebKit lays out around the screen, in screen heights. */
 const FAR = 2;
 
